@@ -50,6 +50,9 @@ struct MonitorInfo {
     bool primary = false;
 };
 
+// Window events the host reports to the window-event hook.
+enum class WindowEvent { CloseRequested, Focused, Unfocused, Moved, Resized, Destroyed };
+
 struct TrayMenuEntry {
     std::string id; // empty for a separator
     std::string label;

@@ -1,0 +1,11 @@
+# Writes a .qrc listing every file of the built pages under the prefix /web.
+file(GLOB_RECURSE files RELATIVE ${DIST} ${DIST}/*)
+list(FILTER files EXCLUDE REGEX "(^|/)\\.")
+list(SORT files)
+set(text "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/web\">\n")
+foreach(file IN LISTS files)
+  string(APPEND text "  <file alias=\"${file}\">${DIST}/${file}</file>\n")
+endforeach()
+string(APPEND text "</qresource>\n</RCC>\n")
+file(WRITE ${OUT}.tmp "${text}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)

@@ -1,0 +1,85 @@
+#include "main/app_main.h"
+
+#include "host/host_application.h"
+#include "main/app_context.h"
+
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+namespace moxtail {
+
+namespace {
+
+constexpr int fatal_status = 101;
+constexpr std::size_t context_stack_bytes = 8u * 1024 * 1024;
+
+std::filesystem::path app_data_dir(const std::string& identifier) {
+    const char* data_home = std::getenv("XDG_DATA_HOME");
+    if (data_home && *data_home == '/')
+        return std::filesystem::path(data_home) / identifier;
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home ? home : "/") / ".local" / "share" / identifier;
+}
+
+void* build_context_on_thread(void* out) {
+    *static_cast<std::optional<AppContext>*>(out) = generated_context();
+    return nullptr;
+}
+
+// Builds the context on its own thread with a large stack and waits for it.
+std::optional<AppContext> build_context() {
+    std::optional<AppContext> context;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, context_stack_bytes);
+    pthread_t thread;
+    const int error = pthread_create(&thread, &attributes, build_context_on_thread, &context);
+    pthread_attr_destroy(&attributes);
+    if (error != 0) {
+        std::fprintf(stderr, "unable to create thread with 8MiB stack: %s\n", std::strerror(error));
+        return std::nullopt;
+    }
+    pthread_join(thread, nullptr);
+    if (!context)
+        std::fprintf(stderr, "creating the generated context failed\n");
+    return context;
+}
+
+} // namespace
+
+int app_main(int argc, char** argv) {
+    // Writing to the pipe of a child that exited must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    if (auto display = host::HostApplication::check_display(); !display) {
+        std::fprintf(stderr,
+                     "error while running Moxtail: %s\n"
+                     "Moxtail needs an X display. Without one, run it under Xvfb: xvfb-run -a make run\n",
+                     display.error_text().c_str());
+        return fatal_status;
+    }
+    auto context = build_context();
+    if (!context)
+        return fatal_status;
+
+    host::HostApplication host(argc, argv, app_data_dir(context->identifier));
+    host::HostHooks hooks;
+    host.set_hooks(std::move(hooks));
+    const int status = host.run(context->main_window);
+    const bool drained = host.app().shutdown();
+    host.teardown();
+    if (!drained) {
+        // A task still holds the handle: end without running destructors under it.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
+}
+
+} // namespace moxtail

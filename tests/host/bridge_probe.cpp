@@ -1,0 +1,86 @@
+// The Qt host with a handful of test commands in place of the command table, so that the bridge's
+// transport can be exercised from a real page:
+//   echo {value}            answers value
+//   fail {text}             rejects with text
+//   emit_then_answer        emits "probe-event" {"n":1}, then answers "done"
+//   burst {count}           a worker thread emits "probe-burst" {"i":0..count-1}; answers null at once
+//   open_window {label, page}  creates a visible window
+//   allow_folder {path}     allows a folder on the asset route
+//   quit                    exits with status 0
+#include "host/host_application.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace moxtail;
+
+namespace {
+
+std::filesystem::path data_dir() {
+    const char* data_home = std::getenv("XDG_DATA_HOME");
+    return std::filesystem::path(data_home ? data_home : "/tmp") / "com.moxtail.mvp";
+}
+
+bool handle(const App& app, bridge::CommandCall& call) {
+    using bridge::Answer;
+    const Json& body = call.body;
+    if (call.name == "echo") {
+        call.answer(Answer::value(dump_compact(body.value("value", Json()))));
+    } else if (call.name == "fail") {
+        call.answer(Answer::error(body.value("text", std::string())));
+    } else if (call.name == "emit_then_answer") {
+        app.emit("probe-event", OrderedJson{{"n", 1}});
+        call.answer(Answer::value("\"done\""));
+    } else if (call.name == "burst") {
+        const int count = body.value("count", 1000);
+        app.spawn_task([app, count] {
+            for (int i = 0; i < count; ++i)
+                app.emit("probe-burst", OrderedJson{{"i", i}});
+        });
+        call.answer(Answer::value("null"));
+    } else if (call.name == "open_window") {
+        WindowDescription description;
+        description.label = body.value("label", std::string("second"));
+        description.title = description.label;
+        description.page = body.value("page", std::string("about.html"));
+        description.width = 300;
+        description.height = 200;
+        auto created = app.host().create_window(description);
+        call.answer(created ? Answer::value("null") : Answer::error(created.error_text()));
+    } else if (call.name == "allow_folder") {
+        (void)app.host().allow_asset_folder(body.value("path", std::string()));
+        call.answer(Answer::value("null"));
+    } else if (call.name == "quit") {
+        app.host().request_exit(0);
+        call.answer(Answer::value("null"));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (auto display = host::HostApplication::check_display(); !display) {
+        std::fprintf(stderr, "error while running Moxtail: %s\n", display.error_text().c_str());
+        return 101;
+    }
+    host::HostApplication host(argc, argv, data_dir());
+    host::HostHooks hooks;
+    hooks.command = handle;
+    host.set_hooks(std::move(hooks));
+    WindowDescription main;
+    main.label = "main";
+    main.title = "Moxtail";
+    main.page = "index.html";
+    main.width = 240;
+    main.height = 256;
+    main.transparent = true;
+    main.decorations = false;
+    main.focus = false;
+    const int status = host.run(main);
+    host.app().shutdown();
+    host.teardown();
+    return status;
+}
