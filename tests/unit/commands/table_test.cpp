@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
+#include <sstream>
 
 using namespace moxtail;
 using namespace moxtail::commands;
@@ -145,31 +145,41 @@ TEST_F(Table, LeavesNamesOutsideTheTableToTheHost) {
     EXPECT_EQ(bridge::command_not_found_text("GET_CONFIG"), "command GET_CONFIG not found");
 }
 
+namespace {
+
+// The texts between single quotes on one line, in order.
+std::vector<std::string> quoted_words(const std::string& line) {
+    std::vector<std::string> words;
+    for (std::size_t open = line.find('\''); open != std::string::npos; open = line.find('\'', open + 1)) {
+        auto close = line.find('\'', open + 1);
+        if (close == std::string::npos)
+            break;
+        words.push_back(line.substr(open + 1, close - open - 1));
+        open = close;
+    }
+    return words;
+}
+
+} // namespace
+
 // The pages' command object names its commands and argument keys again; both lists must agree.
 TEST(PagesCommandObject, MatchesTheTable) {
-    std::string source = test::read_file(MOXTAIL_SOURCE_DIR "/web/ui/shared/bridge.js");
-    auto begin = source.find("export const COMMAND_METHODS = [");
-    ASSERT_NE(begin, std::string::npos);
-    auto end = source.find("\n];", begin);
-    ASSERT_NE(end, std::string::npos);
-    std::string block = source.substr(begin, end - begin);
-
-    std::regex method(R"(\[\s*'(\w+)',\s*'(\w+)',\s*\[([^\]]*)\]\s*\])");
-    std::regex quoted(R"('(\w+)')");
+    std::istringstream source(test::read_file(MOXTAIL_SOURCE_DIR "/web/ui/shared/bridge.js"));
+    std::string line;
+    while (std::getline(source, line) && line.find("export const COMMAND_METHODS = [") == std::string::npos) {
+    }
     std::size_t count = 0;
-    for (std::sregex_iterator it(block.begin(), block.end(), method), last; it != last; ++it, ++count) {
-        std::string command_name = (*it)[2];
-        std::string params = (*it)[3];
-        std::vector<std::string> keys;
-        for (std::sregex_iterator key(params.begin(), params.end(), quoted); key != last; ++key)
-            keys.push_back((*key)[1]);
-
-        const Command* command = command_table().find(command_name);
-        ASSERT_NE(command, nullptr) << (*it)[1] << " calls " << command_name;
+    while (std::getline(source, line) && line != "];") {
+        auto words = quoted_words(line);
+        ASSERT_GE(words.size(), 2u) << line;
+        ++count;
+        const Command* command = command_table().find(words[1]);
+        ASSERT_NE(command, nullptr) << words[0] << " calls " << words[1];
         std::vector<std::string> declared;
         for (const auto& argument : command->arguments)
             declared.push_back(argument.key);
-        EXPECT_EQ(keys, declared) << command_name;
+        EXPECT_EQ(std::vector<std::string>(words.begin() + 2, words.end()), declared) << words[1];
     }
+    EXPECT_EQ(line, "];");
     EXPECT_EQ(count, 35u);
 }
