@@ -1,7 +1,10 @@
 #include "main/app_main.h"
 
+#include "commands/dispatch.h"
 #include "host/host_application.h"
 #include "main/app_context.h"
+#include "main/setup.h"
+#include "main/tray.h"
 
 #include <pthread.h>
 
@@ -51,6 +54,32 @@ std::optional<AppContext> build_context() {
     return context;
 }
 
+// The set-up steps that other subsystems own.
+startup::SetupSteps setup_steps() {
+    startup::SetupSteps steps;
+    steps.allow_avatar_folder = [](const App& app) -> Result<void> {
+        std::error_code error;
+        const auto folder = app.app_data_dir() / "avatars";
+        std::filesystem::create_directories(folder, error);
+        if (error)
+            return fail("cannot create the avatars folder " + folder.string() + ": " + error.message());
+        return app.host().allow_asset_folder(folder.string());
+    };
+    // The key-menu filter subclasses a Win32 window; on X11 the handle is of another kind.
+    steps.install_keymenu_filter = [](const App&, const std::string&) -> Result<void> {
+        return fail("the window handle is not a Win32 window handle");
+    };
+    return steps;
+}
+
+host::HostHooks host_hooks() {
+    host::HostHooks hooks;
+    hooks.setup = [](const App& app) { return startup::setup_app(app, setup_steps()); };
+    hooks.command = [](const App& app, bridge::CommandCall& call) { return commands::dispatch_command(app, call); };
+    hooks.menu_event = [](const App& app, const std::string& id) { tray::handle_tray_menu_event(app, id); };
+    return hooks;
+}
+
 } // namespace
 
 int app_main(int argc, char** argv) {
@@ -69,8 +98,7 @@ int app_main(int argc, char** argv) {
         return fatal_status;
 
     host::HostApplication host(argc, argv, app_data_dir(context->identifier));
-    host::HostHooks hooks;
-    host.set_hooks(std::move(hooks));
+    host.set_hooks(host_hooks());
     const int status = host.run(context->main_window);
     const bool drained = host.app().shutdown();
     host.teardown();
