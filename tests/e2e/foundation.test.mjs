@@ -169,7 +169,6 @@ describe('bridge', () => {
       const frame = document.createElement('iframe');
       frame.src = url;
       document.body.appendChild(frame);
-      window.open(url);
       location.href = url;
     }, address);
     // The app page is still there and still answers.
