@@ -100,6 +100,14 @@ function updateAir(ctx, delta) {
   setAction(ctx, 'jump');
 }
 
+// A step that ends on the target counts as reached, like one that passes it: otherwise a pet standing on the
+// target while still too fast to settle would brake past it and walk away.
+function reachedTarget(distance, position, target) {
+  if (distance > 0) return position >= target;
+  if (distance < 0) return position <= target;
+  return true;
+}
+
 export function updateHorizontalEdge(ctx, edge, delta, now) {
   const { state } = ctx;
   const range = movementRange(ctx, edge);
@@ -125,7 +133,7 @@ export function updateHorizontalEdge(ctx, edge, delta, now) {
   state.targetVx = desired;
   state.vx = a === 0 ? desired : approach(state.vx, desired, a * delta);
   state.x += state.vx * delta;
-  if ((d > 0 && state.x > target.value) || (d < 0 && state.x < target.value)) {
+  if (reachedTarget(d, state.x, target.value)) {
     state.x = target.value;
     state.vx = 0;
     state.targetVx = 0;
@@ -171,7 +179,7 @@ export function updateVerticalEdge(ctx, edge, delta, now) {
   state.wallVelocity = a === 0 ? desired : approach(state.wallVelocity, desired, a * delta);
   state.wallDirection = Math.sign(state.wallVelocity) || Math.sign(desired) || state.wallDirection || -1;
   state.y += state.wallVelocity * delta;
-  if ((d > 0 && state.y > move.value) || (d < 0 && state.y < move.value)) {
+  if (reachedTarget(d, state.y, move.value)) {
     state.y = move.value;
     state.wallVelocity = 0;
   }
