@@ -1,5 +1,5 @@
 import { clamp, nonNegativeNumber, positiveNumber } from './shared.js';
-import { quibHeight, quibWidth, randomBetween, randomInt, truncatedGaussian } from './helpers.js';
+import { quibHeight, quibWidth, randomBetween, randomInt, setDataAttribute, truncatedGaussian } from './helpers.js';
 import { setAction, setFacing } from './sprite.js';
 import {
   connectedBottomEdge, connectedSideEdge, connectedTopEdge, edgeTarget, finishAttach, getEdges, movementRange,
@@ -50,30 +50,39 @@ export function decisionChances(ctx) {
   };
 }
 
-export function maybeStartEdgeBehavior(ctx, edge, now) {
+// One decision: its outcome name, or null when none is due. "none" keeps the pet walking.
+export function decideEdgeBehavior(ctx, edge, now) {
   const { state } = ctx;
-  if (!edge || now < state.nextDecisionAt) return false;
+  if (!edge || now < state.nextDecisionAt) return null;
   scheduleNextDecision(ctx, now);
   const chances = decisionChances(ctx);
   const r = ctx.random();
   if (r < chances.rest) {
     restForAWhile(ctx, now);
-    return true;
+    return 'rest';
   }
   if (edge.orientation === 'horizontal') {
-    if (r < chances.rest + chances.local) return startLocalJump(ctx, edge);
+    if (r < chances.rest + chances.local) return startLocalJump(ctx, edge) ? 'hop' : 'none';
     if (r < chances.rest + chances.local + chances.platform) {
       const platform = choosePlatformEdge(ctx, edge);
-      if (platform && startArcJumpToEdge(ctx, platform)) return true;
+      if (platform && startArcJumpToEdge(ctx, platform)) return 'platform-jump';
     }
-    if (r < chances.rest + chances.local + chances.platform + chances.arc) return startSideHop(ctx, edge);
+    if (r < chances.rest + chances.local + chances.platform + chances.arc) {
+      return startSideHop(ctx, edge) ? 'side-hop' : 'none';
+    }
   }
   if (ctx.random() < chances.idle) {
     restForAWhile(ctx, now, { action: ctx.random() < 0.55 ? 'idle' : 'wave' });
-    return true;
+    return 'idle-rest';
   }
-  if (edge.id === 'floor' && ctx.random() < chances.floorJump) return startLocalJump(ctx, edge);
-  return false;
+  if (edge.id === 'floor' && ctx.random() < chances.floorJump) return startLocalJump(ctx, edge) ? 'floor-hop' : 'none';
+  return 'none';
+}
+
+export function maybeStartEdgeBehavior(ctx, edge, now) {
+  const outcome = decideEdgeBehavior(ctx, edge, now);
+  if (outcome !== null) setDataAttribute(ctx, 'stage', 'data-decision', outcome);
+  return outcome !== null && outcome !== 'none';
 }
 
 function startSideHop(ctx, edge) {

@@ -22,7 +22,10 @@ export function requestPhysicsLayout(ctx, now) {
 export function restingSleepMs(ctx, now) {
   const { state } = ctx;
   if (state.dragging || state.teleport || state.mode === 'play') return null;
-  if (!state.lastLayout || state.layoutBusy || state.layoutDirty) return null;
+  const last = state.lastLayout;
+  if (!last || state.layoutBusy || state.layoutDirty) return null;
+  // The window must have caught up with the pet before the loop stops laying it out.
+  if (Math.round(state.x - last.quibX) !== last.windowX || Math.round(state.y - last.quibY) !== last.windowY) return null;
   if (state.playResetHold.active) return null;
   if (state.bubbleVisible && state.bubbleAutoHideAt > 0 && !state.bubblePaused) return null;
   const deadlines = [now + nextSpriteFrameDelayMs(ctx)];
