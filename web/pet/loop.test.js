@@ -44,6 +44,25 @@ describe('boot', () => {
     expect(dom.frames).toHaveLength(1);
   });
 
+  it('re-applies a changed configuration without reloading the same sheet', async () => {
+    let loads = 0;
+    const dom = createFakeDom();
+    const bridge = fakeBridge();
+    const { ctx } = createTestEngine({ bridge, dom, detect: () => { loads += 1; return Promise.resolve(sheet(8)); } });
+    await boot(ctx);
+    await settle();
+    expect(loads).toBe(1);
+    bridge.listeners.get('quib-config-changed')({ payload: { avatar: { size: 1 } } });
+    await settle();
+    expect(loads).toBe(1);
+    expect(dom.rootProperties.get('--quib-width')).toBe('192px');
+    expect(bridge.calls.filter(([command]) => command === 'move_pet_window').at(-1)[1]).toMatchObject({ width: 240, height: 256 });
+    bridge.listeners.get('quib-config-changed')({ payload: { avatar: { active_id: 'dazo' } } });
+    await settle();
+    expect(loads).toBe(2);
+    expect(ctx.state.spriteSrc).toBe('./assets/Dazo/spritesheet.webp');
+  });
+
   it('walks on every animation frame', async () => {
     const { ctx, dom } = await booted();
     let now = 0;
