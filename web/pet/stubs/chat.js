@@ -1,4 +1,4 @@
-// Chat front end: the least the engine needs until the chat issue lands.
+// Chat front end: the least the engine needs until the chat is built.
 export const CHAT_COMPOSER_WIDTH = 210;
 export const CHAT_COMPOSER_HEIGHT = 34;
 export const CHAT_COMPOSER_GAP = 4;

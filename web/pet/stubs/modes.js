@@ -1,4 +1,4 @@
-// Modes and shortcuts: the least the engine needs until the modes issue lands.
+// Modes and shortcuts: the least the engine needs until the modes are built.
 export function toggleStandby() {}
 export function togglePlayMode() {}
 export function handleOptionState() {}

@@ -1,4 +1,4 @@
-// Notification client: the least the engine needs until the notifications issue lands.
+// Notification client: the least the engine needs until the notification client is built.
 export function startNotificationsPolling() {}
 
 export function rememberNotificationsView(ctx, view) {

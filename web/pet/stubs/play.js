@@ -1,4 +1,4 @@
-// Play mode and mini-games: the least the engine needs until the play issues land.
+// Play mode and mini-games: the least the engine needs until play mode is built.
 export function updatePlay() {}
 export function updatePlayGameDynamics() {}
 export function updatePlayGameCollection() {}

@@ -1,4 +1,4 @@
-// Pointer handling: the least the engine needs until the pointer issue lands.
+// Pointer handling: the least the engine needs until pointer handling is built.
 export function handlePointerDown() {}
 export function handlePointerMove() {}
 export function handlePointerUp() {}
