@@ -1,13 +1,10 @@
-import { invoke, listen } from './bridge.js';
+import * as bridge from './bridge.js';
+import { createEngine } from './engine.js';
+import { createBrowserDom } from './dom.js';
+import { boot } from './boot.js';
 
-// The pet engine's entry. It boots once the page has loaded.
-function boot() {
-  document.body.classList.add('is-quib-booting');
-  listen('quib-config-changed', () => {});
-  invoke('get_config').catch(() => {});
-}
-
-if (typeof document !== 'undefined') {
-  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', boot);
-  else boot();
+// The pet engine's entry: the page shell injects this script once the pet's element tree is in the document.
+if (typeof window !== 'undefined' && window.document) {
+  const engine = createEngine({ bridge, dom: createBrowserDom(window) });
+  boot(engine);
 }

@@ -1,8 +1,7 @@
 import { createRoot } from 'react-dom/client';
+import '../shared/globals.js';
+import { PetPage } from './pet-page.jsx';
 
-// The pet page shell: the element tree that the engine in /main.js drives.
-function PetPage() {
-  return <div id="quib-stage" className="quib-stage" />;
-}
-
-createRoot(document.getElementById('root')).render(<PetPage />);
+const container = document.getElementById('root');
+if (!container) throw new Error('Moxtail root element missing');
+createRoot(container).render(<PetPage />);
