@@ -45,6 +45,7 @@ bool handle(const App& app, bridge::CommandCall& call) {
         description.page = body.value("page", std::string("about.html"));
         description.width = 300;
         description.height = 200;
+        description.visible = body.value("visible", true);
         auto created = app.host().create_window(description);
         call.answer(created ? Answer::value("null") : Answer::error(created.error_text()));
     } else if (call.name == "allow_folder") {

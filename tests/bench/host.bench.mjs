@@ -1,0 +1,77 @@
+// Host benchmarks on the test desktop: the invoke round trip of an empty command, and the memory of the
+// whole process tree with eight windows beside a bare Qt WebEngine program with eight blank views.
+import { readFileSync, readdirSync } from 'node:fs';
+import { spawn } from 'node:child_process';
+import { join } from 'node:path';
+import { startDesktop, makeHome, launchApp, buildDir, waitFor, sleep } from '../e2e/desktop.mjs';
+
+const probeExe = join(buildDir, 'tests/host/moxtail_host_probe');
+const bareExe = join(buildDir, 'tests/host/bare_webengine');
+
+function children(pid) {
+  const all = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (ppid === pid) all.push(Number(entry));
+    } catch {}
+  }
+  return all;
+}
+
+export function treePss(pid) {
+  let total = 0;
+  const queue = [pid];
+  while (queue.length) {
+    const current = queue.shift();
+    try {
+      const rollup = readFileSync(`/proc/${current}/smaps_rollup`, 'utf8');
+      total += Number(/^Pss:\s+(\d+) kB/m.exec(rollup)[1]);
+    } catch {}
+    queue.push(...children(current));
+  }
+  return total;
+}
+
+function percentile(sorted, p) {
+  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
+}
+
+const desktop = await startDesktop({ compositor: true });
+const home = makeHome();
+try {
+  const app = await launchApp(desktop, { home, exe: probeExe });
+  const page = await app.page('index.html');
+  await page.waitForFunction(() => typeof window.__MOXTAIL__ === 'object');
+  const times = await page.evaluate(async () => {
+    const invoke = window.__MOXTAIL__.core.invoke;
+    for (let i = 0; i < 200; i += 1) await invoke('echo');
+    const samples = [];
+    for (let i = 0; i < 10000; i += 1) {
+      const start = performance.now();
+      await invoke('echo');
+      samples.push(performance.now() - start);
+    }
+    return samples;
+  });
+  times.sort((a, b) => a - b);
+  console.log(`invoke round trip (10,000 calls): p50 ${percentile(times, 50).toFixed(3)} ms, p99 ${percentile(times, 99).toFixed(3)} ms`);
+
+  for (let i = 0; i < 7; i += 1)
+    await page.evaluate((label) => window.__MOXTAIL__.core.invoke('open_window', { label, page: 'blank.html', visible: false }), `hidden-${i}`);
+  await sleep(4000);
+  const hostPss = treePss(app.child.pid);
+  await app.stop();
+
+  const bare = spawn(bareExe, [], { env: { ...app.env, QTWEBENGINE_REMOTE_DEBUGGING: '' }, stdio: 'ignore' });
+  await waitFor(() => children(bare.pid).length > 0, { what: 'the bare program' });
+  await sleep(6000);
+  const barePss = treePss(bare.pid);
+  bare.kill('SIGTERM');
+  console.log(`memory PSS, main + 7 hidden windows: ${(hostPss / 1024).toFixed(1)} MiB; bare WebEngine with 8 views: ${(barePss / 1024).toFixed(1)} MiB; ratio ${(hostPss / barePss).toFixed(2)}`);
+} finally {
+  await desktop.stop();
+  home.cleanup();
+}
