@@ -11,7 +11,8 @@ const probeExe = join(buildDir, 'tests/host/moxtail_host_probe');
 describe('pet window', () => {
   let desktop, home, app, focusBefore, xmessage;
   before(async () => {
-    desktop = await startDesktop();
+    // With a tray host: without one, set-up gives the pet window its frame and taskbar button back.
+    desktop = await startDesktop({ tray: true });
     // A window the user works in, focused before start-up.
     xmessage = (await import('node:child_process')).spawn('xmessage', ['-name', 'worktool', '-title', 'worktool', 'working'], {
       env: desktop.env,

@@ -1,7 +1,7 @@
 // Small X11 queries for the end-to-end tests:
 //   x11_probe owner <selection>     exit 0 when the selection has an owner
 //   x11_probe focus                 print the focused window id (decimal)
-//   x11_probe window <title>        print the id of the first top-level client window with that WM_NAME
+//   x11_probe window <title>        print the id of the first viewable client window with that WM_NAME
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -29,8 +29,15 @@ std::string name_of(xcb_connection_t* c, xcb_window_t w) {
     return name;
 }
 
+bool viewable(xcb_connection_t* c, xcb_window_t w) {
+    auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return shown;
+}
+
 xcb_window_t find(xcb_connection_t* c, xcb_window_t w, const std::string& title, int depth) {
-    if (depth > 0 && name_of(c, w) == title)
+    if (depth > 0 && name_of(c, w) == title && viewable(c, w))
         return w;
     if (depth > 3)
         return XCB_NONE;
