@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/app.h"
+#include "core/result.h"
+#include "platform/input.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace moxtail::pet_window {
+
+inline constexpr std::chrono::milliseconds poll_period{12};
+
+// Where the polling loop reads the keys and buttons, once per pass.
+class KeySource {
+public:
+    virtual ~KeySource() = default;
+    // Thread: the polling thread. Cannot fail: what cannot be read counts as up.
+    virtual platform::InputState read() = 0;
+};
+
+// The platform's input poller. A broken display connection reads as nothing held and is opened again at most
+// once a second; the first failure is written as one warning.
+class PlatformKeySource : public KeySource {
+public:
+    explicit PlatformKeySource(std::string display = {});
+    platform::InputState read() override;
+
+private:
+    std::string m_display;
+    std::unique_ptr<platform::InputPoller> m_poller;
+    std::chrono::steady_clock::time_point m_next_attempt{};
+    bool m_warned = false;
+};
+
+// Asks a polling loop to end; the loop's waits end early once asked.
+class StopSignal {
+public:
+    // Thread: any.
+    void request();
+    // Waits up to period; true when the stop was asked. Thread: any.
+    bool wait(std::chrono::milliseconds period);
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stop = false;
+};
+
+// The body of the polling thread: a pass (watch_pass) every poll_period plus the pass's own time, until stop.
+// Thread: the polling thread.
+void modifier_key_watch_loop(const App& app, KeySource& keys, StopSignal& stop);
+
+// Emits quib-control-listener-status "ready", then starts the polling thread, which app.shutdown stops and
+// joins. Does nothing once shutdown began. Thread: event loop. Fails with "failed to spawn thread".
+Result<void> start_modifier_key_listener(const App& app);
+Result<void> start_modifier_key_listener(const App& app, std::shared_ptr<KeySource> keys);
+
+} // namespace moxtail::pet_window
