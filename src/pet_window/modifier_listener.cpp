@@ -7,13 +7,25 @@
 #include <system_error>
 #include <thread>
 
+#ifndef _WIN32
+#include <sys/eventfd.h>
+#include <unistd.h>
+#endif
+
 namespace moxtail::pet_window {
 
 namespace {
 
 constexpr std::chrono::seconds reconnect_period{1};
 
+// Left-dragged goes out at every pass while the left button is held; Alt's hold is timed until reported.
+bool needs_timed_pass(const WatchState& state) {
+    return state.buttons.left_down || (state.alt.down && !state.alt.hold_reported);
+}
+
 } // namespace
+
+bool KeySource::wait(std::chrono::milliseconds period, StopSignal& stop) { return stop.wait(period); }
 
 PlatformKeySource::PlatformKeySource(std::string display) : m_display(std::move(display)) {}
 
@@ -43,10 +55,43 @@ platform::InputState PlatformKeySource::read() {
     return *state;
 }
 
+bool PlatformKeySource::wakes_on_change() const { return m_poller && m_poller->wakes_on_change(); }
+
+bool PlatformKeySource::wait(std::chrono::milliseconds period, StopSignal& stop) {
+    if (!wakes_on_change())
+        return stop.wait(period);
+    m_poller->wait_for_change(period, stop.wake_fd());
+    return stop.requested();
+}
+
+StopSignal::StopSignal() {
+#ifndef _WIN32
+    m_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+#endif
+}
+
+StopSignal::~StopSignal() {
+#ifndef _WIN32
+    if (m_fd >= 0)
+        close(m_fd);
+#endif
+}
+
 void StopSignal::request() {
     std::lock_guard lock(m_mutex);
     m_stop = true;
     m_changed.notify_all();
+#ifndef _WIN32
+    if (m_fd >= 0) {
+        std::uint64_t one = 1;
+        [[maybe_unused]] auto written = write(m_fd, &one, sizeof one);
+    }
+#endif
+}
+
+bool StopSignal::requested() const {
+    std::lock_guard lock(m_mutex);
+    return m_stop;
 }
 
 bool StopSignal::wait(std::chrono::milliseconds period) {
@@ -56,9 +101,12 @@ bool StopSignal::wait(std::chrono::milliseconds period) {
 
 void modifier_key_watch_loop(const App& app, KeySource& keys, StopSignal& stop) {
     WatchState state;
-    do {
+    for (;;) {
         watch_pass(app, state, keys.read());
-    } while (!stop.wait(poll_period));
+        bool idle = keys.wakes_on_change() && !needs_timed_pass(state);
+        if (keys.wait(idle ? idle_period : poll_period, stop))
+            return;
+    }
 }
 
 Result<void> start_modifier_key_listener(const App& app) {

@@ -2,6 +2,7 @@
 
 #include "core/result.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -16,7 +17,9 @@ struct InputState {
     bool right = false;
 };
 
-// Reads InputState on a private display connection, one request per poll. One thread at a time.
+// Reads InputState on a private display connection, one request per poll. Where the display reports state
+// changes (X11 with XKB), a waiting thread wakes when a key or button changes, so it need not poll while
+// nothing is held. One thread at a time.
 class InputPoller {
 public:
     // Thread: any. display names an X display; empty means $DISPLAY.
@@ -29,6 +32,12 @@ public:
     // Follows keyboard mapping changes made since the last poll.
     // Fails with "cannot read the keyboard and mouse state: the X connection is broken".
     Result<InputState> poll();
+
+    // True when wait_for_change ends on its own once a key or button changes.
+    bool wakes_on_change() const;
+    // Returns when a key or button changed since the last poll, when timeout has passed, or when wake_fd (a
+    // file descriptor, or -1) becomes readable, whichever comes first. At once when changes are pending.
+    void wait_for_change(std::chrono::milliseconds timeout, int wake_fd);
 
 private:
     struct Impl;

@@ -24,4 +24,8 @@ Result<InputState> InputPoller::poll() {
     return InputState{key_down(VK_CONTROL), key_down(VK_MENU), key_down(VK_LBUTTON), key_down(VK_RBUTTON)};
 }
 
+// GetAsyncKeyState has no change notice: the caller polls.
+bool InputPoller::wakes_on_change() const { return false; }
+void InputPoller::wait_for_change(std::chrono::milliseconds, int) {}
+
 } // namespace moxtail::platform

@@ -1,5 +1,6 @@
 #include "pet_window/desktop_source.h"
 #include "pet_window/geometry.h"
+#include "pet_window/modifier_listener.h"
 #include "platform/desktop.h"
 #include "platform/input.h"
 #include "support/fake_host.h"
@@ -119,6 +120,35 @@ TEST_F(X11Desktop, FollowsAnAltMovedToAnotherModifier) {
     client({"xdotool", "keydown", "alt"});
     EXPECT_TRUE(eventually(*poller, [](const auto& s) { return s.alt; }));
     client({"xdotool", "keyup", "alt"});
+}
+
+// The listener waits on the display while nothing is held: the changes must still wake it, and a held left
+// button must still be reported at every pass.
+TEST_F(X11Desktop, ListenerReportsDoublePressesAndDragsFromTheDisplay) {
+    test::FakeHost host;
+    App app(host, "/tmp/unused");
+    auto keys = std::make_shared<pet_window::PlatformKeySource>(server->display());
+    ASSERT_TRUE(pet_window::start_modifier_key_listener(app, keys));
+    ASSERT_TRUE(host.wait_for_events(1));
+
+    // A person's taps: 50 ms down, 150 ms apart.
+    client({"xdotool", "keydown", "ctrl", "sleep", "0.05", "keyup", "ctrl", "sleep", "0.15", "keydown", "ctrl",
+            "sleep", "0.05", "keyup", "ctrl"});
+    ASSERT_TRUE(host.wait_for_events(2));
+    EXPECT_EQ(host.events()[1].event, "quib-control-double");
+
+    client({"xdotool", "mousedown", "1"});
+    ASSERT_TRUE(host.wait_for_events(5)) << "left-down and two left-dragged";
+    client({"xdotool", "mouseup", "1"});
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (host.events().back().payload != "left-up" && std::chrono::steady_clock::now() < deadline)
+        host.wait_for_events(host.events().size() + 1, std::chrono::milliseconds(100));
+    auto events = host.events();
+    EXPECT_EQ(events[2].payload, "left-down");
+    EXPECT_EQ(events[3].payload, "left-dragged");
+    EXPECT_EQ(events.back().payload, "left-up");
+    EXPECT_TRUE(app.shutdown());
+    EXPECT_EQ(keys.use_count(), 1) << "the polling thread has ended";
 }
 
 TEST_F(X11Desktop, DisplayBoundsAndCursorComeFromTheScreen) {
