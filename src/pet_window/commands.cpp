@@ -20,9 +20,13 @@ Result<OrderedJson> focus_now(HostPort& host) {
 
 } // namespace
 
-Result<OrderedJson> get_cursor_position(const App& app) { return cursor_position(*desktop_source(app)); }
+Result<OrderedJson> get_cursor_position(const App& app) {
+    return cursor_position(*desktop_source(app));
+}
 
-Result<OrderedJson> get_display_bounds(const App& app) { return display_bounds(*desktop_source(app)); }
+Result<OrderedJson> get_display_bounds(const App& app) {
+    return display_bounds(*desktop_source(app));
+}
 
 Result<OrderedJson> screen_tutor_target_point(const App& app, double x, double y) {
     return screen_target_point(*desktop_source(app), x, y);

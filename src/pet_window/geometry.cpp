@@ -12,7 +12,9 @@ namespace {
 constexpr double position_limit = 100000;
 
 // A scale factor that is not a positive finite number counts as 1.
-double usable_scale(double scale) { return std::isfinite(scale) && scale > 0 ? scale : 1.0; }
+double usable_scale(double scale) {
+    return std::isfinite(scale) && scale > 0 ? scale : 1.0;
+}
 
 const MonitorInfo* monitor_or_primary(const std::vector<MonitorInfo>& monitors,
                                       const std::optional<platform::PhysicalPoint>& point) {
@@ -25,7 +27,9 @@ double scale_at(const std::vector<MonitorInfo>& monitors, const std::optional<pl
     return monitor ? usable_scale(monitor->scale_factor) : 1.0;
 }
 
-double clamp_position(double value) { return std::clamp(value, -position_limit, position_limit); }
+double clamp_position(double value) {
+    return std::clamp(value, -position_limit, position_limit);
+}
 
 } // namespace
 

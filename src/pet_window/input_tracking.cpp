@@ -8,7 +8,9 @@ namespace {
 
 constexpr const char* pet_window_label = "main";
 
-void emit_option_state(const App& app, bool down) { app.emit(events::quib_option_state, down); }
+void emit_option_state(const App& app, bool down) {
+    app.emit(events::quib_option_state, down);
+}
 
 void emit_pointer(const App& app, const char* kind) {
     app.emit_to(pet_window_label, events::quib_global_pointer, kind);
@@ -16,7 +18,9 @@ void emit_pointer(const App& app, const char* kind) {
 
 } // namespace
 
-void emit_option_state_down(const App& app) { emit_option_state(app, true); }
+void emit_option_state_down(const App& app) {
+    emit_option_state(app, true);
+}
 
 void track_modifier_key(const App& app, ModifierKeyState& key, bool down, bool play_key, bool reports_state) {
     if (key.down == down)
@@ -66,8 +70,7 @@ void watch_pass(const App& app, WatchState& state, const platform::InputState& i
     track_modifier_key(app, state.alt, input.alt, true, true);
     ModifierKeyState& alt = state.alt;
     if (alt.down && !alt.hold_reported && alt.pressed_at &&
-        std::chrono::duration_cast<std::chrono::seconds>(app.clock().monotonic() - *alt.pressed_at) >=
-            game_menu_hold) {
+        std::chrono::duration_cast<std::chrono::seconds>(app.clock().monotonic() - *alt.pressed_at) >= game_menu_hold) {
         alt.hold_reported = true;
         app.emit(events::quib_play_game_menu_request, nullptr);
     }

@@ -25,7 +25,9 @@ bool needs_timed_pass(const WatchState& state) {
 
 } // namespace
 
-bool KeySource::wait(std::chrono::milliseconds period, StopSignal& stop) { return stop.wait(period); }
+bool KeySource::wait(std::chrono::milliseconds period, StopSignal& stop) {
+    return stop.wait(period);
+}
 
 PlatformKeySource::PlatformKeySource(std::string display) : m_display(std::move(display)) {}
 
@@ -55,7 +57,9 @@ platform::InputState PlatformKeySource::read() {
     return *state;
 }
 
-bool PlatformKeySource::wakes_on_change() const { return m_poller && m_poller->wakes_on_change(); }
+bool PlatformKeySource::wakes_on_change() const {
+    return m_poller && m_poller->wakes_on_change();
+}
 
 bool PlatformKeySource::wait(std::chrono::milliseconds period, StopSignal& stop) {
     if (!wakes_on_change())

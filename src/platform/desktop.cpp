@@ -54,8 +54,8 @@ std::optional<double> xft_scale_factor(std::string_view resources) {
         char* rest = nullptr;
         double dpi = std::strtod(value.c_str(), &rest);
         // The last setting of a resource wins, as in the resource manager itself.
-        found = rest != value.c_str() && std::isfinite(dpi) && dpi > 0 ? std::optional<double>(dpi / 96.0)
-                                                                       : std::nullopt;
+        found =
+            rest != value.c_str() && std::isfinite(dpi) && dpi > 0 ? std::optional<double>(dpi / 96.0) : std::nullopt;
     }
     return found;
 }

@@ -73,7 +73,9 @@ std::vector<std::string> environment_with_display(const std::string& display) {
 
 } // namespace
 
-bool Xvfb::installed() { return !find_on_path("Xvfb").empty(); }
+bool Xvfb::installed() {
+    return !find_on_path("Xvfb").empty();
+}
 
 Result<std::unique_ptr<Xvfb>> Xvfb::start(int width, int height) {
     std::string program = find_on_path("Xvfb");

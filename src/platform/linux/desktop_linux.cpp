@@ -36,8 +36,8 @@ struct Desktop::Impl {
     bool broken() const { return xcb_connection_has_error(connection.get()) != 0; }
 
     double scale_factor() {
-        auto cookie = xcb_get_property(connection.get(), 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0,
-                                       1 << 16);
+        auto cookie =
+            xcb_get_property(connection.get(), 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 16);
         Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection.get(), cookie, nullptr));
         if (!reply)
             return 1.0;

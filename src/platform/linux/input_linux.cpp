@@ -66,8 +66,8 @@ bool select_xkb_notices(xcb_connection_t* c) {
     constexpr std::uint16_t notices =
         XCB_XKB_EVENT_TYPE_STATE_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY | XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY;
     constexpr std::uint16_t map_parts = XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
-    auto selected = xcb_xkb_select_events_checked(c, XCB_XKB_ID_USE_CORE_KBD, notices, 0, notices, map_parts,
-                                                  map_parts, nullptr);
+    auto selected =
+        xcb_xkb_select_events_checked(c, XCB_XKB_ID_USE_CORE_KBD, notices, 0, notices, map_parts, map_parts, nullptr);
     Reply<xcb_generic_error_t> error(xcb_request_check(c, selected));
     return !error;
 }
@@ -132,7 +132,9 @@ Result<InputState> InputPoller::poll() {
                       (mask & XCB_KEY_BUT_MASK_BUTTON_1) != 0, (mask & XCB_KEY_BUT_MASK_BUTTON_3) != 0};
 }
 
-bool InputPoller::wakes_on_change() const { return m_impl->xkb_notices; }
+bool InputPoller::wakes_on_change() const {
+    return m_impl->xkb_notices;
+}
 
 void InputPoller::wait_for_change(std::chrono::milliseconds timeout, int wake_fd) {
     // Events already read from the socket would not wake poll().

@@ -1,6 +1,7 @@
 #include "platform/desktop.h"
 
 #include <windows.h>
+// shellscalingapi.h needs the types of windows.h.
 #include <shellscalingapi.h>
 
 namespace moxtail::platform {

@@ -16,7 +16,9 @@ Result<std::unique_ptr<InputPoller>> InputPoller::open(const std::string&) {
 namespace {
 
 // Down when the most significant bit is set; the "pressed since the last call" bit is not used.
-bool key_down(int virtual_key) { return (GetAsyncKeyState(virtual_key) & 0x8000) != 0; }
+bool key_down(int virtual_key) {
+    return (GetAsyncKeyState(virtual_key) & 0x8000) != 0;
+}
 
 } // namespace
 
@@ -25,7 +27,9 @@ Result<InputState> InputPoller::poll() {
 }
 
 // GetAsyncKeyState has no change notice: the caller polls.
-bool InputPoller::wakes_on_change() const { return false; }
+bool InputPoller::wakes_on_change() const {
+    return false;
+}
 void InputPoller::wait_for_change(std::chrono::milliseconds, int) {}
 
 } // namespace moxtail::platform

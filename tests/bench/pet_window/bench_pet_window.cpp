@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     double percent = cpu / wall * 100;
     std::printf("bench_pet_window: polling thread, no input, %.1f s: %ld passes (%.1f per second), CPU %.3f ms "
                 "(%.1f us per pass), %.4f%% of one core (target at most %.1f%%): %s\n",
-                wall, keys.passes, keys.passes / wall, cpu * 1e3, cpu * 1e6 / static_cast<double>(keys.passes),
-                percent, target_percent, percent <= target_percent ? "met" : "NOT MET");
+                wall, keys.passes, keys.passes / wall, cpu * 1e3, cpu * 1e6 / static_cast<double>(keys.passes), percent,
+                target_percent, percent <= target_percent ? "met" : "NOT MET");
     return 0;
 }

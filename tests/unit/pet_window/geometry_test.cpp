@@ -47,7 +47,9 @@ void expect_answer(const OrderedJson& actual, const OrderedJson& expected) {
 OrderedJson bounds(bool available, double left, double top, double width, double height) {
     return {{"available", available}, {"left", left}, {"top", top}, {"width", width}, {"height", height}};
 }
-OrderedJson position(bool available, double x, double y) { return {{"available", available}, {"x", x}, {"y", y}}; }
+OrderedJson position(bool available, double x, double y) {
+    return {{"available", available}, {"x", x}, {"y", y}};
+}
 OrderedJson target(bool available, double x, double y, double scale) {
     return {{"available", available}, {"x", x}, {"y", y}, {"scaleFactor", scale}};
 }
@@ -62,7 +64,9 @@ struct DesktopRow {
     OrderedJson bounds;
     OrderedJson cursor;
 };
-void PrintTo(const DesktopRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const DesktopRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class DesktopAnswers : public ::testing::TestWithParam<DesktopRow> {};
 
@@ -89,22 +93,36 @@ INSTANTIATE_TEST_SUITE_P(
         DesktopRow{"point_between_monitors_uses_the_primary",
                    platform::PhysicalPoint{1950, 10},
                    {monitor(0, 0, 1920, 1080, 1), monitor(2000, 0, 2000, 1000, 2, true)},
-                   bounds(true, 1000, 0, 1000, 500), position(true, 975, 5)},
+                   bounds(true, 1000, 0, 1000, 500),
+                   position(true, 975, 5)},
         DesktopRow{"without_a_primary_flag_the_first_monitor",
                    platform::PhysicalPoint{-5000, -5000},
                    {monitor(100, 0, 800, 600, 2), monitor(900, 0, 800, 600, 1)},
-                   bounds(true, 50, 0, 400, 300), position(true, -2500, -2500)},
+                   bounds(true, 50, 0, 400, 300),
+                   position(true, -2500, -2500)},
         DesktopRow{"unreadable_pointer", std::nullopt, scales_one_and_two, bounds(true, 0, 0, 1920, 1080),
                    position(false, 0, 0)},
-        DesktopRow{"no_monitor", platform::PhysicalPoint{300, 200}, {}, bounds(false, 0, 0, 0, 0),
+        DesktopRow{"no_monitor",
+                   platform::PhysicalPoint{300, 200},
+                   {},
+                   bounds(false, 0, 0, 0, 0),
                    position(true, 300, 200)},
         DesktopRow{"no_monitor_and_no_pointer", std::nullopt, {}, bounds(false, 0, 0, 0, 0), position(false, 0, 0)},
-        DesktopRow{"scale_zero_counts_as_one", platform::PhysicalPoint{10, 20}, {monitor(0, 0, 1280, 800, 0, true)},
-                   bounds(true, 0, 0, 1280, 800), position(true, 10, 20)},
-        DesktopRow{"scale_nan_counts_as_one", platform::PhysicalPoint{10, 20}, {monitor(0, 0, 1280, 800, nan, true)},
-                   bounds(true, 0, 0, 1280, 800), position(true, 10, 20)},
-        DesktopRow{"empty_monitor_is_not_available", platform::PhysicalPoint{5000, 0},
-                   {monitor(0, 0, 0, 800, 2, true)}, bounds(false, 0, 0, 0, 400), position(true, 2500, 0)}),
+        DesktopRow{"scale_zero_counts_as_one",
+                   platform::PhysicalPoint{10, 20},
+                   {monitor(0, 0, 1280, 800, 0, true)},
+                   bounds(true, 0, 0, 1280, 800),
+                   position(true, 10, 20)},
+        DesktopRow{"scale_nan_counts_as_one",
+                   platform::PhysicalPoint{10, 20},
+                   {monitor(0, 0, 1280, 800, nan, true)},
+                   bounds(true, 0, 0, 1280, 800),
+                   position(true, 10, 20)},
+        DesktopRow{"empty_monitor_is_not_available",
+                   platform::PhysicalPoint{5000, 0},
+                   {monitor(0, 0, 0, 800, 2, true)},
+                   bounds(false, 0, 0, 0, 400),
+                   position(true, 2500, 0)}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct TargetRow {
@@ -114,7 +132,9 @@ struct TargetRow {
     std::vector<MonitorInfo> monitors;
     OrderedJson answer;
 };
-void PrintTo(const TargetRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const TargetRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class TargetPoints : public ::testing::TestWithParam<TargetRow> {};
 
@@ -131,11 +151,17 @@ INSTANTIATE_TEST_SUITE_P(
         TargetRow{"clamped_before_the_scale", 250000, 40, primary_scale_two, target(true, 50000, 20, 2)},
         TargetRow{"clamped_below", -250000, -100001, primary_scale_two, target(true, -50000, -50000, 2)},
         TargetRow{"on_the_monitor_that_holds_it", 2000, 100, scales_one_and_two, target(true, 1000, 50, 2)},
-        TargetRow{"clamped_again_after_the_scale", 90000, 10, {monitor(0, 0, 100, 100, 0.5, true)},
+        TargetRow{"clamped_again_after_the_scale",
+                  90000,
+                  10,
+                  {monitor(0, 0, 100, 100, 0.5, true)},
                   target(true, 100000, 20, 0.5)},
-        TargetRow{"huge_quotient_clamped", 1, 0, {monitor(0, 0, 100, 100, 1e-300, true)},
-                  target(true, 100000, 0, 1e-300)},
-        TargetRow{"infinite_quotient_becomes_zero", 1, 0, {monitor(0, 0, 100, 100, 1e-310, true)},
+        TargetRow{
+            "huge_quotient_clamped", 1, 0, {monitor(0, 0, 100, 100, 1e-300, true)}, target(true, 100000, 0, 1e-300)},
+        TargetRow{"infinite_quotient_becomes_zero",
+                  1,
+                  0,
+                  {monitor(0, 0, 100, 100, 1e-310, true)},
                   target(true, 0, 0, 1e-310)},
         TargetRow{"no_monitor_scale_one", 70, 80, {}, target(true, 70, 80, 1)},
         TargetRow{"scale_zero_counts_as_one", 70, 80, {monitor(0, 0, 100, 100, 0, true)}, target(true, 70, 80, 1)},

@@ -52,9 +52,15 @@ private:
     Instant m_now{};
 };
 
-InputState control() { return {true, false, false, false}; }
-InputState alt() { return {false, true, false, false}; }
-InputState nothing() { return {}; }
+InputState control() {
+    return {true, false, false, false};
+}
+InputState alt() {
+    return {false, true, false, false};
+}
+InputState nothing() {
+    return {};
+}
 
 const std::string control_double = "* quib-control-double null";
 const std::string play_toggle = "* quib-play-toggle null";
@@ -67,7 +73,9 @@ struct PressRow {
     std::vector<int> presses; // each press is released 10 ms later
     std::size_t doubles;
 };
-void PrintTo(const PressRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const PressRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ControlPresses : public ::testing::TestWithParam<PressRow> {};
 
@@ -81,16 +89,15 @@ TEST_P(ControlPresses, CountDoublePressesAfterTheDebounce) {
     EXPECT_EQ(timeline.events().size(), GetParam().doubles) << "Control emits nothing but its double press";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Timelines, ControlPresses,
-    ::testing::Values(PressRow{"within_340ms", {0, 200}, 1}, PressRow{"at_340ms", {0, 340}, 1},
-                      PressRow{"after_340ms", {0, 341}, 0}, PressRow{"after_400ms", {0, 400}, 0},
-                      PressRow{"triple_press_starts_a_new_sequence", {0, 200, 400}, 1},
-                      PressRow{"triple_then_fourth_completes_the_second", {0, 200, 400, 600}, 2},
-                      PressRow{"bounce_at_50ms_is_ignored", {0, 50, 250}, 1},
-                      PressRow{"bounce_at_69ms_is_ignored", {0, 69}, 0},
-                      PressRow{"press_at_70ms_counts", {0, 70}, 1}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Timelines, ControlPresses,
+                         ::testing::Values(PressRow{"within_340ms", {0, 200}, 1}, PressRow{"at_340ms", {0, 340}, 1},
+                                           PressRow{"after_340ms", {0, 341}, 0}, PressRow{"after_400ms", {0, 400}, 0},
+                                           PressRow{"triple_press_starts_a_new_sequence", {0, 200, 400}, 1},
+                                           PressRow{"triple_then_fourth_completes_the_second", {0, 200, 400, 600}, 2},
+                                           PressRow{"bounce_at_50ms_is_ignored", {0, 50, 250}, 1},
+                                           PressRow{"bounce_at_69ms_is_ignored", {0, 69}, 0},
+                                           PressRow{"press_at_70ms_counts", {0, 70}, 1}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(AltPresses, DoublePressEmitsStateToggleAndStateAgainInOrder) {
     Timeline timeline;
@@ -98,9 +105,8 @@ TEST(AltPresses, DoublePressEmitsStateToggleAndStateAgainInOrder) {
     timeline.pass_at(100, nothing());
     timeline.pass_at(200, alt());
     timeline.pass_at(300, nothing());
-    EXPECT_EQ(timeline.events(),
-              (std::vector<std::string>{option_true, option_false, option_true, play_toggle, option_true,
-                                        option_false}));
+    EXPECT_EQ(timeline.events(), (std::vector<std::string>{option_true, option_false, option_true, play_toggle,
+                                                           option_true, option_false}));
 }
 
 TEST(AltPresses, HoldingReportsTheStateOnceUntilRelease) {
@@ -153,11 +159,10 @@ TEST(PointerButtons, LeftHoldReportsDownDraggedAtEveryPassThenUp) {
     timeline.pass_at(24, {false, false, true, false});
     timeline.pass_at(36, nothing());
     timeline.pass_at(48, nothing());
-    EXPECT_EQ(timeline.events(),
-              (std::vector<std::string>{"main quib-global-pointer \"left-down\"",
-                                        "main quib-global-pointer \"left-dragged\"",
-                                        "main quib-global-pointer \"left-dragged\"",
-                                        "main quib-global-pointer \"left-up\""}));
+    EXPECT_EQ(timeline.events(), (std::vector<std::string>{"main quib-global-pointer \"left-down\"",
+                                                           "main quib-global-pointer \"left-dragged\"",
+                                                           "main quib-global-pointer \"left-dragged\"",
+                                                           "main quib-global-pointer \"left-up\""}));
 }
 
 TEST(PointerButtons, RightReportsOnlyItsPress) {
@@ -176,10 +181,9 @@ TEST(WatchPass, EmitsControlThenAltThenMenuRequestThenLeftThenRight) {
     timeline.clear();
     // Both keys complete a double press, Alt's hold is due and both buttons go down in one pass.
     timeline.pass_at(200, {true, true, true, true});
-    EXPECT_EQ(timeline.events(),
-              (std::vector<std::string>{control_double, option_true, play_toggle, option_true,
-                                        "main quib-global-pointer \"left-down\"",
-                                        "main quib-global-pointer \"right-down\""}));
+    EXPECT_EQ(timeline.events(), (std::vector<std::string>{control_double, option_true, play_toggle, option_true,
+                                                           "main quib-global-pointer \"left-down\"",
+                                                           "main quib-global-pointer \"right-down\""}));
     timeline.clear();
     timeline.pass_at(3200, {true, true, true, true});
     EXPECT_EQ(timeline.events(), (std::vector<std::string>{menu_request, "main quib-global-pointer \"left-dragged\""}));

@@ -27,7 +27,8 @@ TEST(MonitorLookup, HalfOpenRectanglesAndThePrimaryFallback) {
 }
 
 TEST(MonitorLookup, AdoptsTheHostScaleByNameThenByRectangle) {
-    std::vector<MonitorInfo> monitors = {monitor("DP-1", 0, 0, 1920, 1080, 1), monitor("HDMI-1", 1920, 0, 3840, 2160, 1),
+    std::vector<MonitorInfo> monitors = {monitor("DP-1", 0, 0, 1920, 1080, 1),
+                                         monitor("HDMI-1", 1920, 0, 3840, 2160, 1),
                                          monitor("VGA-1", 5760, 0, 800, 600, 1)};
     std::vector<MonitorInfo> host = {monitor("DP-1", 0, 0, 1919, 1080, 1.25), monitor("", 1920, 0, 3840, 2160, 2)};
     platform::adopt_scale_factors(monitors, host);

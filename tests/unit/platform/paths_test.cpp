@@ -39,7 +39,9 @@ struct PathRow {
     const char* home;
     const char* expected; // a path, or the error text
 };
-void PrintTo(const PathRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const PathRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class AppDataDir : public ::testing::TestWithParam<PathRow> {};
 

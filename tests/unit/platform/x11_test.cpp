@@ -45,7 +45,8 @@ protected:
     }
 
     // The server handles another client's requests in its own time: poll until the state shows, or 5 s pass.
-    static bool eventually(platform::InputPoller& poller, const std::function<bool(const platform::InputState&)>& want) {
+    static bool eventually(platform::InputPoller& poller,
+                           const std::function<bool(const platform::InputState&)>& want) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         for (;;) {
             auto state = poller.poll();
@@ -132,8 +133,8 @@ TEST_F(X11Desktop, ListenerReportsDoublePressesAndDragsFromTheDisplay) {
     ASSERT_TRUE(host.wait_for_events(1));
 
     // A person's taps: 50 ms down, 150 ms apart.
-    client({"xdotool", "keydown", "ctrl", "sleep", "0.05", "keyup", "ctrl", "sleep", "0.15", "keydown", "ctrl",
-            "sleep", "0.05", "keyup", "ctrl"});
+    client({"xdotool", "keydown", "ctrl", "sleep", "0.05", "keyup", "ctrl", "sleep", "0.15", "keydown", "ctrl", "sleep",
+            "0.05", "keyup", "ctrl"});
     ASSERT_TRUE(host.wait_for_events(2));
     EXPECT_EQ(host.events()[1].event, "quib-control-double");
 
