@@ -13,8 +13,9 @@
 namespace moxtail::pet_window {
 
 inline constexpr std::chrono::milliseconds poll_period{12};
-// The longest wait between passes while nothing needs timing and the source wakes the loop on changes.
-inline constexpr std::chrono::milliseconds idle_period{1000};
+// The longest wait between passes while nothing needs timing and the source wakes the loop on changes: a
+// re-read in case a change notice was lost.
+inline constexpr std::chrono::milliseconds idle_period{10000};
 
 class StopSignal;
 

@@ -15,29 +15,32 @@ namespace {
 
 constexpr double target_percent = 0.1;
 
-// Counts the passes of the loop.
-class CountingKeys : public pet_window::KeySource {
-public:
-    explicit CountingKeys(std::string display) : m_keys(std::move(display)) {}
-    platform::InputState read() override {
-        ++passes;
-        return m_keys.read();
-    }
-    bool wakes_on_change() const override { return m_keys.wakes_on_change(); }
-    bool wait(std::chrono::milliseconds period, pet_window::StopSignal& stop) override {
-        return m_keys.wait(period, stop);
-    }
-    long passes = 0;
-
-private:
-    pet_window::PlatformKeySource m_keys;
-};
-
 double thread_cpu_seconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
+
+// Counts the passes of the loop and notes the CPU time spent once the first pass (which opens the display
+// connection and reads the keyboard mapping) is done.
+class CountingKeys : public pet_window::KeySource {
+public:
+    explicit CountingKeys(std::string display) : m_keys(std::move(display)) {}
+    platform::InputState read() override {
+        if (++passes == 2)
+            first_pass_cpu = thread_cpu_seconds();
+        return m_keys.read();
+    }
+    long passes = 0;
+    double first_pass_cpu = 0;
+    bool wakes_on_change() const override { return m_keys.wakes_on_change(); }
+    bool wait(std::chrono::milliseconds period, pet_window::StopSignal& stop) override {
+        return m_keys.wait(period, stop);
+    }
+
+private:
+    pet_window::PlatformKeySource m_keys;
+};
 
 } // namespace
 
@@ -67,9 +70,10 @@ int main(int argc, char** argv) {
     polling.join();
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     double percent = cpu / wall * 100;
-    std::printf("bench_pet_window: polling thread, no input, %.1f s: %ld passes (%.1f per second), CPU %.3f ms "
-                "(%.1f us per pass), %.4f%% of one core (target at most %.1f%%): %s\n",
-                wall, keys.passes, keys.passes / wall, cpu * 1e3, cpu * 1e6 / static_cast<double>(keys.passes), percent,
+    double later = keys.passes > 1 ? (cpu - keys.first_pass_cpu) * 1e6 / static_cast<double>(keys.passes - 1) : 0;
+    std::printf("bench_pet_window: polling thread, no input, %.1f s: %ld passes (%.2f per second), CPU %.3f ms "
+                "(first pass %.3f ms, then %.1f us per pass), %.4f%% of one core (target at most %.1f%%): %s\n",
+                wall, keys.passes, keys.passes / wall, cpu * 1e3, keys.first_pass_cpu * 1e3, later, percent,
                 target_percent, percent <= target_percent ? "met" : "NOT MET");
     return 0;
 }
