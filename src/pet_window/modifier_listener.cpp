@@ -38,23 +38,23 @@ platform::InputState PlatformKeySource::read() {
             return {};
         m_next_attempt = now + reconnect_period;
         auto opened = platform::InputPoller::open(m_display);
-        if (!opened) {
-            if (!m_warned)
-                warn("global key and button watching is unavailable: " + opened.error_text());
-            m_warned = true;
-            return {};
-        }
+        if (!opened)
+            return unavailable(opened.error());
         m_poller = std::move(*opened);
     }
     auto state = m_poller->poll();
     if (!state) {
-        if (!m_warned)
-            warn("global key and button watching is unavailable: " + state.error_text());
-        m_warned = true;
         m_poller.reset();
-        return {};
+        return unavailable(state.error());
     }
     return *state;
+}
+
+platform::InputState PlatformKeySource::unavailable(const Error& error) {
+    if (!m_warned)
+        warn("global key and button watching is unavailable: " + error.text);
+    m_warned = true;
+    return {};
 }
 
 bool PlatformKeySource::wakes_on_change() const {

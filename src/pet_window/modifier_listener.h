@@ -41,6 +41,8 @@ public:
     bool wait(std::chrono::milliseconds period, StopSignal& stop) override;
 
 private:
+    platform::InputState unavailable(const Error& error);
+
     std::string m_display;
     std::unique_ptr<platform::InputPoller> m_poller;
     std::chrono::steady_clock::time_point m_next_attempt{};

@@ -65,4 +65,16 @@ TEST(ModifierKeyListener, DoesNotStartOnceShutdownBegan) {
     EXPECT_TRUE(host.events().empty());
 }
 
+TEST(PlatformKeySource, WithoutADisplayReadsNothingHeldAndWarnsOnce) {
+    pet_window::PlatformKeySource keys("unix:65000");
+    ::testing::internal::CaptureStderr();
+    auto first = keys.read();
+    auto second = keys.read();
+    std::string warnings = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(first.control || first.alt || first.left || first.right);
+    EXPECT_FALSE(second.control || second.alt || second.left || second.right);
+    EXPECT_FALSE(keys.wakes_on_change());
+    EXPECT_EQ(warnings, "warning: global key and button watching is unavailable: cannot open X display unix:65000\n");
+}
+
 } // namespace
