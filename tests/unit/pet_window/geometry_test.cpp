@@ -1,3 +1,4 @@
+#include "fake_desktop.h"
 #include "pet_window/commands.h"
 #include "pet_window/geometry.h"
 #include "support/fake_host.h"
@@ -12,17 +13,7 @@ using namespace moxtail::pet_window;
 
 namespace {
 
-class FakeDesktop : public DesktopSource {
-public:
-    FakeDesktop(std::optional<platform::PhysicalPoint> pointer, std::vector<MonitorInfo> list)
-        : m_pointer(pointer), m_monitors(std::move(list)) {}
-    std::optional<platform::PhysicalPoint> cursor_position() override { return m_pointer; }
-    std::vector<MonitorInfo> monitors() override { return m_monitors; }
-
-private:
-    std::optional<platform::PhysicalPoint> m_pointer;
-    std::vector<MonitorInfo> m_monitors;
-};
+using test::FakeDesktop;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
