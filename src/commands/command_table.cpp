@@ -2,6 +2,7 @@
 
 #include "commands/fixed_answers.h"
 #include "commands/records.h"
+#include "pet_window/commands.h"
 
 namespace moxtail::commands {
 
@@ -67,10 +68,14 @@ std::vector<Command> all_commands() {
         {"remove_avatar", {text("avatarId")}, sync, no_window, not_built()},
         {"open_custom_avatar_url", {}, sync, no_window, not_built()},
         {"upload_avatar", {text("originalName"), byte_list("bytes")}, sync, no_window, not_built()},
-        {"get_cursor_position", {}, sync, no_window, not_built()},
-        {"get_display_bounds", {}, sync, no_window, not_built()},
-        {"screen_tutor_target_point", {number("x"), number("y")}, sync, no_window, not_built()},
-        {"focus_pet_window", {}, sync, no_window, not_built()},
+        {"get_cursor_position", {}, sync, no_window, body(pet_window::commands::get_cursor_position)},
+        {"get_display_bounds", {}, sync, no_window, body(pet_window::commands::get_display_bounds)},
+        {"screen_tutor_target_point",
+         {number("x"), number("y")},
+         sync,
+         no_window,
+         body(pet_window::commands::screen_tutor_target_point)},
+        {"focus_pet_window", {}, sync, no_window, body(pet_window::commands::focus_pet_window)},
         {"get_platform_windows", {}, sync, no_window, body(get_platform_windows)},
         {"release_pet_keyboard_focus", {}, sync, no_window, body(release_pet_keyboard_focus)},
         {"get_control_permission_status", {}, sync, no_window, body(get_control_permission_status)},
