@@ -5,6 +5,8 @@
 #include "main/app_context.h"
 #include "main/setup.h"
 #include "main/tray.h"
+#include "pet_window/modifier_listener.h"
+#include "platform/paths.h"
 
 #include <pthread.h>
 
@@ -21,14 +23,6 @@ namespace {
 
 constexpr int fatal_status = 101;
 constexpr std::size_t context_stack_bytes = 8u * 1024 * 1024;
-
-std::filesystem::path app_data_dir(const std::string& identifier) {
-    const char* data_home = std::getenv("XDG_DATA_HOME");
-    if (data_home && *data_home == '/')
-        return std::filesystem::path(data_home) / identifier;
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home ? home : "/") / ".local" / "share" / identifier;
-}
 
 void* build_context_on_thread(void* out) {
     *static_cast<std::optional<AppContext>*>(out) = generated_context();
@@ -69,6 +63,7 @@ startup::SetupSteps setup_steps() {
     steps.install_keymenu_filter = [](const App&, const std::string&) -> Result<void> {
         return fail("the window handle is not a Win32 window handle");
     };
+    steps.start_input_polling = [](const App& app) { return pet_window::start_modifier_key_listener(app); };
     return steps;
 }
 
@@ -97,7 +92,12 @@ int app_main(int argc, char** argv) {
     if (!context)
         return fatal_status;
 
-    host::HostApplication host(argc, argv, app_data_dir(context->identifier));
+    auto data_dir = platform::app_data_dir();
+    if (!data_dir) {
+        std::fprintf(stderr, "error while running Moxtail: %s\n", data_dir.error_text().c_str());
+        return fatal_status;
+    }
+    host::HostApplication host(argc, argv, *data_dir);
     host.set_hooks(host_hooks());
     const int status = host.run(context->main_window);
     const bool drained = host.app().shutdown();
