@@ -42,7 +42,13 @@ function percentile(sorted, p) {
 const desktop = await startDesktop({ compositor: true });
 const home = makeHome();
 try {
-  const app = await launchApp(desktop, { home, exe: probeExe });
+  const hidden = Array.from({ length: 7 }, (_, i) => `hidden-${i}=blank.html`).join(',');
+  const app = await launchApp(desktop, {
+    home,
+    exe: probeExe,
+    env: { MOXTAIL_PROBE_PAGES: hidden, MOXTAIL_PROBE_HIDDEN: '1' },
+    pages: ['index.html', 'blank.html'],
+  });
   const page = await app.page('index.html');
   await page.waitForFunction(() => typeof window.__MOXTAIL__ === 'object');
   const times = await page.evaluate(async () => {
@@ -59,8 +65,6 @@ try {
   times.sort((a, b) => a - b);
   console.log(`invoke round trip (10,000 calls): p50 ${percentile(times, 50).toFixed(3)} ms, p99 ${percentile(times, 99).toFixed(3)} ms`);
 
-  for (let i = 0; i < 7; i += 1)
-    await page.evaluate((label) => window.__MOXTAIL__.core.invoke('open_window', { label, page: 'blank.html', visible: false }), `hidden-${i}`);
   await sleep(4000);
   const hostPss = treePss(app.child.pid);
   await app.stop();

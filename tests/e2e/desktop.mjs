@@ -119,7 +119,8 @@ export async function startDesktop({ tray = false, compositor = true, width = 12
     },
     async stop() {
       for (const child of children.reverse()) child.kill('SIGTERM');
-      await Promise.all(children.map((child) => (child.exitCode !== null ? null : new Promise((done) => child.once('exit', done)))));
+      const ended = (child) => child.exitCode !== null || child.signalCode !== null;
+      await Promise.all(children.map((child) => (ended(child) ? null : new Promise((done) => child.once('exit', done)))));
     },
   };
 }
@@ -142,8 +143,10 @@ export function makeHome() {
 }
 
 // Launches the executable on the desktop. Options: home (from makeHome), exe, env, connect (attach
-// Playwright, default true).
-export async function launchApp(desktop, { home, exe = exePath, env = {}, connect = true } = {}) {
+// Playwright, default true), pages (page names that must exist before Playwright attaches: a page created
+// while Playwright is attached stays paused for the debugger in Qt 6.4's engine, and with one renderer for
+// the whole site that stalls every page).
+export async function launchApp(desktop, { home, exe = exePath, env = {}, connect = true, pages = ['index.html'] } = {}) {
   const port = await freePort();
   const childEnv = {
     ...desktop.env,
@@ -213,8 +216,10 @@ export async function launchApp(desktop, { home, exe = exePath, env = {}, connec
     await waitFor(
       async () => {
         if (early) throw new Error(`moxtail exited early (${JSON.stringify(early)}): ${stderr}`);
-        const response = await fetch(`http://127.0.0.1:${port}/json/version`);
-        return response.ok;
+        const response = await fetch(`http://127.0.0.1:${port}/json/list`);
+        if (!response.ok) return false;
+        const urls = (await response.json()).map((target) => target.url);
+        return pages.every((name) => urls.some((url) => url.endsWith(`/${name}`)));
       },
       { timeout: 30000, what: 'remote debugging' },
     );

@@ -256,10 +256,10 @@ describe('local storage', () => {
     const desktop = await startDesktop({ compositor: false });
     const home = makeHome();
     try {
-      let app = await launchApp(desktop, { home, exe: probeExe });
+      const withSecond = { MOXTAIL_PROBE_PAGES: 'second=about.html' };
+      let app = await launchApp(desktop, { home, exe: probeExe, env: withSecond, pages: ['index.html', 'about.html'] });
       let page = await app.page('index.html');
       await page.evaluate(() => localStorage.setItem('moxtail.test.key', 'kept'));
-      await page.evaluate(() => window.__MOXTAIL__.core.invoke('open_window', { label: 'second', page: 'about.html' }));
       const second = await app.page('about.html');
       assert.equal(await second.evaluate(() => localStorage.getItem('moxtail.test.key')), 'kept');
       await page.evaluate(() => window.__MOXTAIL__.core.invoke('quit'));
@@ -292,10 +292,13 @@ describe('page styles', () => {
   test('Tailwind theme colours, opacity modifiers and @property utilities render in the host engine', async () => {
     const desktop = await startDesktop({ compositor: false });
     const home = makeHome();
-    const app = await launchApp(desktop, { home, exe: probeExe });
+    const app = await launchApp(desktop, {
+      home,
+      exe: probeExe,
+      env: { MOXTAIL_PROBE_PAGES: 'theme=diagnostics/theme-check.html' },
+      pages: ['index.html', 'theme-check.html'],
+    });
     try {
-      const page = await app.page('index.html');
-      await page.evaluate(() => window.__MOXTAIL__.core.invoke('open_window', { label: 'theme', page: 'diagnostics/theme-check.html' }));
       const check = await app.page('diagnostics/theme-check.html');
       await check.waitForSelector('#swatch-property');
       const id = await waitFor(() => windowId(desktop, 'theme'), { what: 'the theme window' });

@@ -7,6 +7,7 @@
 //   open_window {label, page}  creates a visible window
 //   allow_folder {path}     allows a folder on the asset route
 //   quit                    exits with status 0
+// MOXTAIL_PROBE_PAGES="label=page,..." creates more windows at start-up (hidden with MOXTAIL_PROBE_HIDDEN).
 #include "host/host_application.h"
 
 #include <cstdlib>
@@ -70,6 +71,29 @@ int main(int argc, char** argv) {
     host::HostApplication host(argc, argv, data_dir());
     host::HostHooks hooks;
     hooks.command = handle;
+    hooks.setup = [](const App& app) -> Result<void> {
+        const char* pages = std::getenv("MOXTAIL_PROBE_PAGES");
+        std::string list = pages ? pages : "";
+        std::size_t start = 0;
+        while (start < list.size()) {
+            std::size_t end = list.find(',', start);
+            std::string item = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            start = end == std::string::npos ? list.size() : end + 1;
+            const auto equals = item.find('=');
+            if (equals == std::string::npos)
+                continue;
+            WindowDescription description;
+            description.label = description.title = item.substr(0, equals);
+            description.page = item.substr(equals + 1);
+            description.width = 300;
+            description.height = 200;
+            description.focus = false;
+            description.visible = std::getenv("MOXTAIL_PROBE_HIDDEN") == nullptr;
+            if (auto created = app.host().create_window(description); !created)
+                return created.error();
+        }
+        return success();
+    };
     host.set_hooks(std::move(hooks));
     WindowDescription main;
     main.label = "main";
