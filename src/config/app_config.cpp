@@ -6,7 +6,9 @@
 
 namespace moxtail::config {
 
+// clang-format off
 #define MOXTAIL_KEY(sec, key) ConfigKey{#sec, #key, [](AppConfig& c) -> FieldRef { return &c.sec.key; }}
+// clang-format on
 
 const std::vector<ConfigKey>& config_keys() {
     static const std::vector<ConfigKey> keys{
@@ -100,7 +102,9 @@ const std::vector<std::string>& config_sections() {
     return sections;
 }
 
-AvatarConfig default_avatar_config() { return AvatarConfig{}; }
+AvatarConfig default_avatar_config() {
+    return AvatarConfig{};
+}
 
 PreferencesConfig default_preferences() {
     PreferencesConfig preferences;

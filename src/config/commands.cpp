@@ -12,7 +12,9 @@ namespace moxtail::config::commands {
 
 namespace {
 
-double clamp(double value, double low, double high) { return std::min(std::max(value, low), high); }
+double clamp(double value, double low, double high) {
+    return std::min(std::max(value, low), high);
+}
 
 // Load, change, save, broadcast, answer. The change always starts from the file's content.
 Result<AppConfig> change(const App& app, const std::function<void(AppConfig&)>& apply) {
@@ -79,9 +81,8 @@ Result<OrderedJson> set_appearance(const App& app, const std::string& appearance
 }
 
 Result<OrderedJson> set_liveliness(const App& app, double liveliness) {
-    return set(app, [&](AppConfig& c) {
-        c.behavior.liveliness = clamp(std::isfinite(liveliness) ? liveliness : 0.5, 0, 1);
-    });
+    return set(
+        app, [&](AppConfig& c) { c.behavior.liveliness = clamp(std::isfinite(liveliness) ? liveliness : 0.5, 0, 1); });
 }
 
 Result<OrderedJson> set_avatar_size(const App& app, double size) {

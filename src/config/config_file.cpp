@@ -13,9 +13,13 @@ namespace moxtail::config {
 
 namespace {
 
-bool same(double a, double b) { return std::fabs(a - b) < 2.220446049250313e-16; }
+bool same(double a, double b) {
+    return std::fabs(a - b) < 2.220446049250313e-16;
+}
 
-double clamp(double value, double low, double high) { return std::min(std::max(value, low), high); }
+double clamp(double value, double low, double high) {
+    return std::min(std::max(value, low), high);
+}
 
 Result<std::string> read_text(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -31,7 +35,9 @@ Result<std::string> read_text(const std::filesystem::path& path) {
     return content;
 }
 
-const WriteFaults* faults_of(const App& app) { return app.state<WriteFaults>().get(); }
+const WriteFaults* faults_of(const App& app) {
+    return app.state<WriteFaults>().get();
+}
 
 } // namespace
 
@@ -41,7 +47,9 @@ Result<std::filesystem::path> config_path(const std::filesystem::path& app_data_
     return app_data_dir / config_file_name;
 }
 
-Result<std::filesystem::path> config_path(const App& app) { return config_path(app.app_data_dir()); }
+Result<std::filesystem::path> config_path(const App& app) {
+    return config_path(app.app_data_dir());
+}
 
 void migrate_config(AppConfig& c) {
     std::uint32_t v = c.version;
@@ -94,8 +102,7 @@ void normalize_config(AppConfig& c) {
     c.preferences.language = normalize_language(c.preferences.language);
     c.preferences.appearance = normalize_appearance(c.preferences.appearance);
     c.layout.bubble_scale = std::isfinite(c.layout.bubble_scale) ? clamp(c.layout.bubble_scale, 0.5, 1.6) : 0.7;
-    c.layout.bubble_text_size =
-        std::isfinite(c.layout.bubble_text_size) ? clamp(c.layout.bubble_text_size, 9, 28) : 12;
+    c.layout.bubble_text_size = std::isfinite(c.layout.bubble_text_size) ? clamp(c.layout.bubble_text_size, 9, 28) : 12;
     double& min_size = c.avatar.min_size;
     min_size = std::isfinite(min_size) && min_size > 0 ? clamp(min_size, 0.01, 4) : defaults.min_size;
     double& max_size = c.avatar.max_size;
@@ -148,7 +155,9 @@ Result<AppConfig> load_config(const std::filesystem::path& app_data_dir, const W
     return config;
 }
 
-Result<AppConfig> load_config(const App& app) { return load_config(app.app_data_dir(), faults_of(app)); }
+Result<AppConfig> load_config(const App& app) {
+    return load_config(app.app_data_dir(), faults_of(app));
+}
 
 std::string current_language(const std::filesystem::path& app_data_dir) {
     auto config = load_config(app_data_dir);

@@ -27,7 +27,9 @@ std::string place(const YAML::Mark& mark) {
     throw ReadError{what + " at " + place(node.Mark())};
 }
 
-bool is_plain(const YAML::Node& node) { return node.Tag() == "?"; }
+bool is_plain(const YAML::Node& node) {
+    return node.Tag() == "?";
+}
 bool tagged(const YAML::Node& node, const char* type) {
     return node.Tag() == std::string("tag:yaml.org,2002:") + type;
 }
@@ -188,8 +190,8 @@ AppConfig read_document(const YAML::Node& root, const std::string& text) {
     const auto& sections = config_sections();
     each_entry(root, "", [&](const std::string& name, const YAML::Node& value) {
         if (name == "version")
-            config.version = static_cast<std::uint32_t>(
-                read_unsigned(value, "version", std::numeric_limits<std::uint32_t>::max()));
+            config.version =
+                static_cast<std::uint32_t>(read_unsigned(value, "version", std::numeric_limits<std::uint32_t>::max()));
         else if (std::find(sections.begin(), sections.end(), name) != sections.end())
             read_section(name, value, text, config);
     });

@@ -18,9 +18,13 @@ std::string ascii_lower(std::string text) {
     return text;
 }
 
-bool equals_ignoring_case(const std::string& text, const char* word) { return ascii_lower(text) == word; }
+bool equals_ignoring_case(const std::string& text, const char* word) {
+    return ascii_lower(text) == word;
+}
 
-std::string language_of(const std::string& lowered) { return lowered.rfind("zh", 0) == 0 ? "zh-CN" : "en-US"; }
+std::string language_of(const std::string& lowered) {
+    return lowered.rfind("zh", 0) == 0 ? "zh-CN" : "en-US";
+}
 
 bool is_white_space(std::uint32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -81,7 +85,9 @@ std::string trim_unicode(const std::string& text) {
     return seen ? text.substr(begin, end - begin) : std::string();
 }
 
-std::string normalize_language(const std::string& text) { return language_of(ascii_lower(trim_unicode(text))); }
+std::string normalize_language(const std::string& text) {
+    return language_of(ascii_lower(trim_unicode(text)));
+}
 
 std::string normalize_appearance(const std::string& text) {
     return equals_ignoring_case(trim_unicode(text), "light") ? "light" : "dark";

@@ -30,10 +30,10 @@ std::string float_text(double value) {
 // Plain scalars that a YAML 1.1 or 1.2 reader would take for something other than this text.
 bool reads_as_other_type(const std::string& text) {
     static const std::set<std::string> words{
-        "~",     "null", "Null", "NULL", "true", "True", "TRUE", "false", "False", "FALSE", "yes", "Yes",
-        "YES",   "no",   "No",   "NO",   "on",   "On",   "ON",   "off",   "Off",   "OFF",   "y",   "Y",
-        "n",     "N",    "=",    "<<"};
-    static const std::regex number(R"([-+]?(\.?[0-9][0-9_:.]*([eE][-+]?[0-9]+)?|0[box][0-9a-fA-F_]+|\.(inf|Inf|INF|nan|NaN|NAN)))");
+        "~",  "null", "Null", "NULL", "true", "True", "TRUE", "false", "False", "FALSE", "yes", "Yes", "YES", "no",
+        "No", "NO",   "on",   "On",   "ON",   "off",  "Off",  "OFF",   "y",     "Y",     "n",   "N",   "=",   "<<"};
+    static const std::regex number(
+        R"([-+]?(\.?[0-9][0-9_:.]*([eE][-+]?[0-9]+)?|0[box][0-9a-fA-F_]+|\.(inf|Inf|INF|nan|NaN|NAN)))");
     return words.count(text) > 0 || std::regex_match(text, number);
 }
 
@@ -54,7 +54,8 @@ bool needs_quotes(const std::string& text) {
         // NEL, LS, PS and the BOM are line breaks or markers to YAML readers.
         if ((c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85) ||
             (c == 0xE2 && text.compare(i, 3, "\xE2\x80\xA8") == 0) ||
-            (c == 0xE2 && text.compare(i, 3, "\xE2\x80\xA9") == 0) || (c == 0xEF && text.compare(i, 3, "\xEF\xBB\xBF") == 0))
+            (c == 0xE2 && text.compare(i, 3, "\xE2\x80\xA9") == 0) ||
+            (c == 0xEF && text.compare(i, 3, "\xEF\xBB\xBF") == 0))
             return true;
     }
     return false;
@@ -92,7 +93,9 @@ std::string double_quoted(const std::string& text) {
     return out + "\"";
 }
 
-std::string text_value(const std::string& text) { return needs_quotes(text) ? double_quoted(text) : text; }
+std::string text_value(const std::string& text) {
+    return needs_quotes(text) ? double_quoted(text) : text;
+}
 
 } // namespace
 

@@ -27,7 +27,9 @@ void report(const char* name, const std::function<bool(int)>& call, int rounds) 
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(micros.begin(), micros.end());
-    auto at = [&](double q) { return micros[std::min<std::size_t>(micros.size() - 1, std::size_t(q * micros.size()))]; };
+    auto at = [&](double q) {
+        return micros[std::min<std::size_t>(micros.size() - 1, std::size_t(q * micros.size()))];
+    };
     std::printf("%-28s n=%d p50=%.1f us p99=%.1f us\n", name, rounds, at(0.50), at(0.99));
 }
 
@@ -39,10 +41,14 @@ int main() {
     App app(host, dir.path(), 1);
     const int rounds = 1000;
     (void)config::commands::get_config(app);
-    report("get_config", [&](int) { return bool(config::commands::get_config(app)); }, rounds);
-    report("set_avatar_size round trip", [&](int i) {
-        host.clear_events();
-        return bool(config::commands::set_avatar_size(app, 0.5 + (i % 20) * 0.1));
-    }, rounds);
+    report(
+        "get_config", [&](int) { return bool(config::commands::get_config(app)); }, rounds);
+    report(
+        "set_avatar_size round trip",
+        [&](int i) {
+            host.clear_events();
+            return bool(config::commands::set_avatar_size(app, 0.5 + (i % 20) * 0.1));
+        },
+        rounds);
     return 0;
 }

@@ -50,6 +50,8 @@ inline const config::ConfigKey& config_key(const std::string& dotted) {
 // The value of "section.key" as JSON; non-finite floats as the texts "nan", "inf", "-inf".
 Json config_value(config::AppConfig& config, const std::string& dotted);
 
-inline std::string fixture_path(const std::string& name) { return std::string(MOXTAIL_TEST_DATA) + "/" + name; }
+inline std::string fixture_path(const std::string& name) {
+    return std::string(MOXTAIL_TEST_DATA) + "/" + name;
+}
 
 } // namespace moxtail::test

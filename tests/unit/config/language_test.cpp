@@ -52,13 +52,13 @@ struct Normalized {
 
 TEST(UiLanguage, NormalizersReduceEveryText) {
     const std::vector<Normalized> cases{
-        {normalize_language, "zh_TW", "zh-CN"},       {normalize_language, "ZH", "zh-CN"},
-        {normalize_language, " zh", "zh-CN"},         {normalize_language, "\xE3\x80\x80zh-hk\t", "zh-CN"},
-        {normalize_language, "chinese", "en-US"},     {normalize_language, "", "en-US"},
-        {normalize_appearance, " Light ", "light"},   {normalize_appearance, "LIGHT", "light"},
-        {normalize_appearance, "lights", "dark"},     {normalize_appearance, "", "dark"},
-        {normalize_base_facing, "LEFT", "left"},      {normalize_base_facing, " left", "right"},
-        {normalize_base_facing, "up", "right"},       {normalize_collectible_skin, "Bell", "bell"},
+        {normalize_language, "zh_TW", "zh-CN"},         {normalize_language, "ZH", "zh-CN"},
+        {normalize_language, " zh", "zh-CN"},           {normalize_language, "\xE3\x80\x80zh-hk\t", "zh-CN"},
+        {normalize_language, "chinese", "en-US"},       {normalize_language, "", "en-US"},
+        {normalize_appearance, " Light ", "light"},     {normalize_appearance, "LIGHT", "light"},
+        {normalize_appearance, "lights", "dark"},       {normalize_appearance, "", "dark"},
+        {normalize_base_facing, "LEFT", "left"},        {normalize_base_facing, " left", "right"},
+        {normalize_base_facing, "up", "right"},         {normalize_collectible_skin, "Bell", "bell"},
         {normalize_collectible_skin, "sPaRk", "spark"}, {normalize_collectible_skin, " bell", "coin"},
         {normalize_collectible_skin, "gem", "coin"},
     };

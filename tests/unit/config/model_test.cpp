@@ -12,8 +12,8 @@ using namespace moxtail::config;
 
 TEST(ConfigModel, HasSeventyThreeKeysInThirteenSectionsInDeclaredOrder) {
     EXPECT_EQ(config_keys().size(), 73u);
-    std::vector<std::string> expected{"avatar",  "frame",   "layout", "platform",    "motion",  "animation", "behavior",
-                                      "spawn",   "storage", "play",   "preferences", "privacy", "onboarding"};
+    std::vector<std::string> expected{"avatar", "frame",   "layout", "platform",    "motion",  "animation", "behavior",
+                                      "spawn",  "storage", "play",   "preferences", "privacy", "onboarding"};
     EXPECT_EQ(config_sections(), expected);
 }
 
@@ -47,11 +47,45 @@ TEST(ConfigModel, JsonSendsNonFiniteFloatsAsNull) {
 
 TEST(ConfigModel, FloatsAndTextsSurviveYamlRoundTrips) {
     const std::vector<double> floats{0.1, 1e-7, 1.5e300, -0.0, 123456789.123, 5e-324, 1e21, 0.30000000000000004, 192};
-    const std::vector<std::string> texts{
-        "plain", "", " padded ", "yes", "No", "null", "~", "123", "0x1F", "1e5", ".inf", "a: b", "a #b", "#x", "-dash",
-        "quote\"and\\back", "line\nbreak\ttab", "控制\x01", "中文", "emoji 🐾", "\xC2\x85nel", "\xE2\x80\xA8", "[x]",
-        "'single'", "trailing:", "@at", "%p", "*star", "&amp", "!bang", "|pipe", ">fold", "`tick`", "1:20", "1_000",
-        "on", "y", "=", "<<"};
+    const std::vector<std::string> texts{"plain",
+                                         "",
+                                         " padded ",
+                                         "yes",
+                                         "No",
+                                         "null",
+                                         "~",
+                                         "123",
+                                         "0x1F",
+                                         "1e5",
+                                         ".inf",
+                                         "a: b",
+                                         "a #b",
+                                         "#x",
+                                         "-dash",
+                                         "quote\"and\\back",
+                                         "line\nbreak\ttab",
+                                         "控制\x01",
+                                         "中文",
+                                         "emoji 🐾",
+                                         "\xC2\x85nel",
+                                         "\xE2\x80\xA8",
+                                         "[x]",
+                                         "'single'",
+                                         "trailing:",
+                                         "@at",
+                                         "%p",
+                                         "*star",
+                                         "&amp",
+                                         "!bang",
+                                         "|pipe",
+                                         ">fold",
+                                         "`tick`",
+                                         "1:20",
+                                         "1_000",
+                                         "on",
+                                         "y",
+                                         "=",
+                                         "<<"};
     for (double value : floats) {
         AppConfig config = default_app_config();
         config.motion.attach_speed = value;

@@ -18,7 +18,9 @@ std::string yaml_scalar(const Json& value) {
     return value.dump(); // JSON numbers, booleans, null and double-quoted strings are YAML too
 }
 
-Json expected_value(const Json& value) { return value.is_object() ? value["$float"] : value; }
+Json expected_value(const Json& value) {
+    return value.is_object() ? value["$float"] : value;
+}
 
 } // namespace
 

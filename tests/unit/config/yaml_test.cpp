@@ -157,14 +157,13 @@ TEST(ConfigYaml, PythonReadsTheFileTheCoreWrites) {
     config.layout.margin = 5e-7;
     config.avatar.base_facing = "中文 \"q\"\n";
     ASSERT_TRUE(save_config(dir / "config.yaml", config));
-    const std::string script =
-        "import json, math, sys, yaml\n"
-        "d = yaml.safe_load(open(sys.argv[1], encoding='utf-8'))\n"
-        "def fix(v):\n"
-        "    if isinstance(v, dict): return {k: fix(x) for k, x in v.items()}\n"
-        "    if isinstance(v, float) and not math.isfinite(v): return repr(v)\n"
-        "    return v\n"
-        "print(json.dumps(fix(d)))\n";
+    const std::string script = "import json, math, sys, yaml\n"
+                               "d = yaml.safe_load(open(sys.argv[1], encoding='utf-8'))\n"
+                               "def fix(v):\n"
+                               "    if isinstance(v, dict): return {k: fix(x) for k, x in v.items()}\n"
+                               "    if isinstance(v, float) and not math.isfinite(v): return repr(v)\n"
+                               "    return v\n"
+                               "print(json.dumps(fix(d)))\n";
     test::write_file(dir / "read.py", script);
     std::string command = "/usr/bin/python3 " + (dir / "read.py").string() + " " + (dir / "config.yaml").string();
     FILE* pipe = ::popen(command.c_str(), "r");
