@@ -200,7 +200,10 @@ AppConfig read_document(const YAML::Node& root, const std::string& text) {
 
 } // namespace
 
-Result<AppConfig> parse_config_yaml(const std::string& text) {
+Result<AppConfig> parse_config_yaml(const std::string& file_text) {
+    // yaml-cpp skips a byte order mark but then counts its marks from after it; drop it first so that the marks
+    // index this text.
+    const std::string text = file_text.rfind("\xEF\xBB\xBF", 0) == 0 ? file_text.substr(3) : file_text;
     try {
         std::vector<YAML::Node> documents = YAML::LoadAll(text);
         if (documents.size() > 1)

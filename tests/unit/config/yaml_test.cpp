@@ -77,8 +77,9 @@ TEST(ConfigYaml, ReadsOtherStylesOfTheSameFile) {
     EXPECT_EQ(crlf.avatar.size, 1.25);
     EXPECT_EQ(crlf.avatar.active_id, "x");
     EXPECT_EQ(crlf.layout.margin, 30);
-    AppConfig bom = parsed("\xEF\xBB\xBFversion: 11\navatar:\n    size: 3.5\n");
+    AppConfig bom = parsed("\xEF\xBB\xBFversion: 11\navatar:\n    size: 3.5\nframe:\nlayout: # nothing\n");
     EXPECT_EQ(bom.avatar.size, 3.5);
+    EXPECT_EQ(bom.layout, LayoutConfig{});
     AppConfig anchors = parsed("base: &b {size: 2.5}\navatar: *b\nframe: {width: &w 7, height: *w}\n");
     EXPECT_EQ(anchors.avatar.size, 2.5);
     EXPECT_EQ(anchors.frame.height, 7);
@@ -95,6 +96,8 @@ TEST(ConfigYaml, RefusesWhatTheFormatDoesNotAllowWithItsPlace) {
     const std::vector<Refusal> cases{
         {"avatar: null\n", "avatar: expected a mapping at line 1, column 9"},
         {"avatar: ~\n", "avatar: expected a mapping at line 1, column 9"},
+        {"\xEF\xBB\xBF# c\r\navatar: null\r\n", "avatar: expected a mapping at line 2, column 9"},
+        {"avatar: !!null\n", "avatar: expected a mapping at line 1, column 9"},
         {"avatar: [1]\n", "avatar: expected a mapping at line 1, column 9"},
         {"avatar: 3\n", "avatar: expected a mapping at line 1, column 9"},
         {"- 1\n", "the configuration is not a mapping at line 1, column 1"},
@@ -185,8 +188,11 @@ TEST(ConfigYaml, PythonReadsTheFileTheCoreWrites) {
     EXPECT_EQ(read["layout"]["margin"], 5e-7);
     EXPECT_TRUE(read["frame"]["width"].is_number_float());
     EXPECT_TRUE(read["frame"]["columns"].is_number_integer());
-    for (const auto& section : config_sections())
-        for (const auto& [key, value] : mine[section].items())
-            if (value.is_number() || value.is_boolean())
+    for (const auto& section : config_sections()) {
+        for (const auto& [key, value] : mine[section].items()) {
+            if (value.is_number() || value.is_boolean()) {
                 EXPECT_EQ(read[section][key], Json(value)) << section << "." << key;
+            }
+        }
+    }
 }
