@@ -3,11 +3,11 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <regex>
 #include <set>
 
 namespace moxtail::config {
@@ -34,13 +34,58 @@ bool tagged(const YAML::Node& node, const char* type) {
     return node.Tag() == std::string("tag:yaml.org,2002:") + type;
 }
 
-const std::regex& float_pattern() {
-    static const std::regex pattern(R"([-+]?(\.[0-9]+|[0-9]+(\.[0-9]*)?)([eE][-+]?[0-9]+)?)");
-    return pattern;
+bool is_digit(char c, int base = 10) {
+    if (base == 16)
+        return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+    return c >= '0' && c < char('0' + base);
 }
-const std::regex& int_pattern() {
-    static const std::regex pattern(R"([-+]?[0-9]+|0o[0-7]+|0x[0-9a-fA-F]+)");
-    return pattern;
+
+// Advances i over digits of base; true when there was at least one.
+bool digits(const std::string& text, std::size_t& i, int base = 10) {
+    std::size_t start = i;
+    while (i < text.size() && is_digit(text[i], base))
+        ++i;
+    return i > start;
+}
+
+std::size_t after_sign(const std::string& text) {
+    return !text.empty() && (text[0] == '-' || text[0] == '+');
+}
+
+// [-+]?(\.[0-9]+|[0-9]+(\.[0-9]*)?)([eE][-+]?[0-9]+)?, the decimal numbers of the YAML core schema.
+bool is_decimal_number(const std::string& text) {
+    std::size_t i = after_sign(text);
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (!digits(text, i))
+            return false;
+    } else {
+        if (!digits(text, i))
+            return false;
+        if (i < text.size() && text[i] == '.') {
+            ++i;
+            digits(text, i);
+        }
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        i += i < text.size() && (text[i] == '-' || text[i] == '+');
+        if (!digits(text, i))
+            return false;
+    }
+    return i == text.size();
+}
+
+// [-+]?[0-9]+ | 0o[0-7]+ | 0x[0-9a-fA-F]+; base gets 10, 8 or 16 and start the index of the first digit.
+bool is_integer(const std::string& text, int& base, std::size_t& start) {
+    base = 10;
+    start = after_sign(text);
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'o' || text[1] == 'x')) {
+        base = text[1] == 'o' ? 8 : 16;
+        start = 2;
+    }
+    std::size_t i = start;
+    return digits(text, i, base) && i == text.size();
 }
 
 std::optional<double> special_float(const std::string& text) {
@@ -58,17 +103,13 @@ std::optional<double> special_float(const std::string& text) {
 
 // An unsigned integer of the core schema (decimal, 0o, 0x), or nothing when out of range or not one.
 std::optional<std::uint64_t> parse_unsigned(const std::string& text) {
-    if (!std::regex_match(text, int_pattern()) || text[0] == '-')
-        return std::nullopt;
-    std::string digits = text[0] == '+' ? text.substr(1) : text;
     int base = 10;
-    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'o' || digits[1] == 'x')) {
-        base = digits[1] == 'o' ? 8 : 16;
-        digits = digits.substr(2);
-    }
+    std::size_t start = 0;
+    if (!is_integer(text, base, start) || text[0] == '-')
+        return std::nullopt;
     std::uint64_t value = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-    if (ec != std::errc() || end != digits.data() + digits.size())
+    auto [end, ec] = std::from_chars(text.data() + start, text.data() + text.size(), value, base);
+    if (ec != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;
 }
@@ -76,7 +117,7 @@ std::optional<std::uint64_t> parse_unsigned(const std::string& text) {
 std::optional<double> parse_float(const std::string& text) {
     if (auto special = special_float(text))
         return special;
-    if (std::regex_match(text, float_pattern())) {
+    if (is_decimal_number(text)) {
         const char* begin = text.data() + (text[0] == '+' ? 1 : 0);
         double value = 0;
         auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
@@ -144,13 +185,15 @@ bool is_explicit_null(const YAML::Node& node, const std::string& text) {
 // Each key of a mapping with its value, refusing duplicates.
 template <class Visit> void each_entry(const YAML::Node& map, const std::string& where, Visit visit) {
     std::set<std::string> seen;
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        const YAML::Node& key = it->first;
+    // Copies of the pair: GCC 12 takes yaml-cpp's iterator proxy (it->first) for a dangling temporary.
+    for (const auto& entry : map) {
+        const YAML::Node key = entry.first;
+        const YAML::Node value = entry.second;
         if (!key.IsScalar())
             continue;
         if (!seen.insert(key.Scalar()).second)
             refuse("duplicate key " + where + key.Scalar(), key);
-        visit(key.Scalar(), it->second);
+        visit(key.Scalar(), value);
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <regex>
 #include <set>
 
 namespace moxtail::config {
@@ -32,9 +31,12 @@ bool reads_as_other_type(const std::string& text) {
     static const std::set<std::string> words{
         "~",  "null", "Null", "NULL", "true", "True", "TRUE", "false", "False", "FALSE", "yes", "Yes", "YES", "no",
         "No", "NO",   "on",   "On",   "ON",   "off",  "Off",  "OFF",   "y",     "Y",     "n",   "N",   "=",   "<<"};
-    static const std::regex number(
-        R"([-+]?(\.?[0-9][0-9_:.]*([eE][-+]?[0-9]+)?|0[box][0-9a-fA-F_]+|\.(inf|Inf|INF|nan|NaN|NAN)))");
-    return words.count(text) > 0 || std::regex_match(text, number);
+    if (words.count(text) > 0)
+        return true;
+    // Numbers of YAML 1.1 and 1.2 in all their forms (1_000, 1:20, .5, +1, 0x1F, .inf): quote whatever starts
+    // like one.
+    std::size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    return i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.');
 }
 
 bool needs_quotes(const std::string& text) {

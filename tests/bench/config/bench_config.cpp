@@ -50,5 +50,6 @@ int main() {
             return bool(config::commands::set_avatar_size(app, 0.5 + (i % 20) * 0.1));
         },
         rounds);
+    app.shutdown();
     return 0;
 }

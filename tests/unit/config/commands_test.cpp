@@ -21,6 +21,7 @@ struct CommandHarness {
     test::TempDir dir;
     test::FakeHost host;
     App app{host, dir.path()};
+    ~CommandHarness() { app.shutdown(); } // joins the task pool
 
     void store(const std::string& yaml) const { test::write_file(dir / "config.yaml", yaml); }
     std::string file() const { return test::read_file(dir / "config.yaml"); }

@@ -141,6 +141,7 @@ TEST(ConfigFile, NoFileAndAFailingSaveAnswersTheSaveError) {
     App app(host, dir.path());
     app.manage(std::make_shared<WriteFaults>(faults));
     EXPECT_EQ(current_language(app), "en-US");
+    app.shutdown();
 }
 
 TEST(ConfigFile, AFolderInPlaceOfTheFileFailsAsASave) {
