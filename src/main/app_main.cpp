@@ -1,6 +1,7 @@
 #include "main/app_main.h"
 
 #include "commands/dispatch.h"
+#include "config/config_file.h"
 #include "host/host_application.h"
 #include "main/app_context.h"
 #include "main/setup.h"
@@ -69,6 +70,8 @@ startup::SetupSteps setup_steps() {
     steps.install_keymenu_filter = [](const App&, const std::string&) -> Result<void> {
         return fail("the window handle is not a Win32 window handle");
     };
+    // Loading the configuration for the tray labels creates config.yaml on first start.
+    steps.current_language = [](const App& app) { return config::current_language(app); };
     return steps;
 }
 
