@@ -2,11 +2,14 @@
 
 #include "commands/fixed_answers.h"
 #include "commands/records.h"
+#include "config/commands.h"
 #include "pet_window/commands.h"
 
 namespace moxtail::commands {
 
 namespace {
+
+namespace cfg = config::commands;
 
 Argument text(std::string key) {
     return {std::move(key), ArgType::text};
@@ -51,19 +54,27 @@ constexpr bool no_window = false;
 std::vector<Command> all_commands() {
     return {
         {"get_app_about", {}, sync, no_window, body(get_app_about)},
-        {"get_config", {}, sync, no_window, not_built()},
-        {"set_language", {text("language")}, sync, no_window, not_built()},
-        {"set_appearance", {text("appearance")}, sync, no_window, not_built()},
-        {"set_liveliness", {number("liveliness")}, sync, no_window, not_built()},
-        {"set_avatar_size", {number("size")}, sync, no_window, not_built()},
-        {"set_bubble_style", {number("bubbleScale"), number("bubbleTextSize")}, sync, no_window, not_built()},
-        {"set_active_avatar", {text("avatarId")}, sync, no_window, not_built()},
-        {"set_avatar_base_facing", {text("baseFacing")}, sync, no_window, not_built()},
-        {"set_teleport_animation", {number("teleportMs")}, sync, no_window, not_built()},
-        {"set_normal_animation_speed", {number("normalSpeed")}, sync, no_window, not_built()},
-        {"set_onboarding_help_done", {boolean("helpDone")}, sync, no_window, not_built()},
-        {"set_play_collectible_skin", {text("collectibleSkin")}, sync, no_window, not_built()},
-        {"set_screen_capture_allowed", {boolean("allowScreenCapture")}, sync, no_window, not_built()},
+        {"get_config", {}, sync, no_window, body(cfg::get_config)},
+        {"set_language", {text("language")}, sync, no_window, body(cfg::set_language)},
+        {"set_appearance", {text("appearance")}, sync, no_window, body(cfg::set_appearance)},
+        {"set_liveliness", {number("liveliness")}, sync, no_window, body(cfg::set_liveliness)},
+        {"set_avatar_size", {number("size")}, sync, no_window, body(cfg::set_avatar_size)},
+        {"set_bubble_style",
+         {number("bubbleScale"), number("bubbleTextSize")},
+         sync,
+         no_window,
+         body(cfg::set_bubble_style)},
+        {"set_active_avatar", {text("avatarId")}, sync, no_window, body(cfg::set_active_avatar)},
+        {"set_avatar_base_facing", {text("baseFacing")}, sync, no_window, body(cfg::set_avatar_base_facing)},
+        {"set_teleport_animation", {number("teleportMs")}, sync, no_window, body(cfg::set_teleport_animation)},
+        {"set_normal_animation_speed", {number("normalSpeed")}, sync, no_window, body(cfg::set_normal_animation_speed)},
+        {"set_onboarding_help_done", {boolean("helpDone")}, sync, no_window, body(cfg::set_onboarding_help_done)},
+        {"set_play_collectible_skin", {text("collectibleSkin")}, sync, no_window, body(cfg::set_play_collectible_skin)},
+        {"set_screen_capture_allowed",
+         {boolean("allowScreenCapture")},
+         sync,
+         no_window,
+         body(cfg::set_screen_capture_allowed)},
         {"list_avatars", {}, sync, no_window, not_built()},
         {"remove_avatar", {text("avatarId")}, sync, no_window, not_built()},
         {"open_custom_avatar_url", {}, sync, no_window, not_built()},

@@ -1,6 +1,7 @@
 #include "main/app_main.h"
 
 #include "commands/dispatch.h"
+#include "config/config_file.h"
 #include "host/host_application.h"
 #include "main/app_context.h"
 #include "main/setup.h"
@@ -64,6 +65,8 @@ startup::SetupSteps setup_steps() {
         return fail("the window handle is not a Win32 window handle");
     };
     steps.start_input_polling = [](const App& app) { return pet_window::start_modifier_key_listener(app); };
+    // Loading the configuration for the tray labels creates config.yaml on first start.
+    steps.current_language = [](const App& app) { return config::current_language(app); };
     return steps;
 }
 

@@ -2,5 +2,6 @@
 import './globals.css';
 
 export * from './bridge.js';
+export * from '../../shared/config.js';
 export { default as React } from 'react';
 export { createRoot } from 'react-dom/client';
