@@ -105,6 +105,9 @@ Result<std::vector<std::uint8_t>> ZipArchive::read(std::size_t index, std::size_
     while (content.size() <= limit) {
         std::size_t want = std::min(chunk, limit + 1 - content.size());
         std::size_t old_size = content.size();
+        // Grow geometrically but never past limit + 1, whatever the header said.
+        if (old_size + want > content.capacity())
+            content.reserve(std::min(limit + 1, std::max(content.capacity() * 2, old_size + want)));
         content.resize(old_size + want);
         zip_int64_t got = zip_fread(file.get(), content.data() + old_size, want);
         if (got < 0)
