@@ -101,20 +101,19 @@ Result<std::vector<std::uint8_t>> ZipArchive::read(std::size_t index, std::size_
     // The header's size only sizes the first allocation; the read itself stops at limit + 1 bytes.
     if (zip_stat_index(m_archive.get(), index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
         content.reserve(static_cast<std::size_t>(std::min<zip_uint64_t>(stat.size, limit) + 1));
-    constexpr std::size_t chunk = 64 * 1024;
+    // Reads go through a small buffer, so the content only grows by what really arrived.
+    std::vector<std::uint8_t> chunk(64 * 1024);
     while (content.size() <= limit) {
-        std::size_t want = std::min(chunk, limit + 1 - content.size());
-        std::size_t old_size = content.size();
-        // Grow geometrically but never past limit + 1, whatever the header said.
-        if (old_size + want > content.capacity())
-            content.reserve(std::min(limit + 1, std::max(content.capacity() * 2, old_size + want)));
-        content.resize(old_size + want);
-        zip_int64_t got = zip_fread(file.get(), content.data() + old_size, want);
+        std::size_t want = std::min(chunk.size(), limit + 1 - content.size());
+        zip_int64_t got = zip_fread(file.get(), chunk.data(), want);
         if (got < 0)
             return fail(zip_file_strerror(file.get()));
-        content.resize(old_size + static_cast<std::size_t>(got));
         if (got == 0)
             break;
+        std::size_t size = content.size() + static_cast<std::size_t>(got);
+        if (size > content.capacity())
+            content.reserve(std::min(limit + 1, std::max(content.capacity() * 2, size)));
+        content.insert(content.end(), chunk.begin(), chunk.begin() + got);
     }
     if (content.size() > limit)
         return fail(std::string(label) + " 太大");

@@ -145,8 +145,8 @@ TEST(HostileZip, ABombStopsAtTheLimitWithBoundedMemory) {
     std::size_t before = live_bytes.load();
     peak_bytes = before;
     EXPECT_EQ(import_error(zip, limit), "spritesheetPath 指向的文件 太大");
-    // The growing buffer and its predecessor (at most 2 x limit), the copy of the pack and small change.
-    EXPECT_LT(peak_bytes.load() - before, 2 * limit + zip.size() + 65536);
+    // The growing buffer and its predecessor (under 2 x limit), the copy of the pack, the read chunk and small change.
+    EXPECT_LT(peak_bytes.load() - before, 2 * limit + zip.size() + 256 * 1024);
 }
 
 TEST(HostileZip, InfoZipArchives) {
