@@ -42,7 +42,8 @@ Result<OrderedJson> open_custom_avatar_url(const App&) {
     return OrderedJson();
 }
 
-Result<OrderedJson> upload_avatar(const App& app, const std::string& original_name, const std::vector<std::uint8_t>& bytes) {
+Result<OrderedJson> upload_avatar(const App& app, const std::string& original_name,
+                                  const std::vector<std::uint8_t>& bytes) {
     auto info = import_avatar_pack(avatars_dir(app.app_data_dir()), original_name, bytes, configured_sprite_limit(app));
     if (!info)
         return info.error();

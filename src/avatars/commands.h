@@ -33,6 +33,7 @@ Result<OrderedJson> remove_avatar(const App& app, const std::string& avatar_id);
 Result<OrderedJson> open_custom_avatar_url(const App& app);
 
 // Installs an avatar pack and answers its AvatarInfo. Failures: the pack import's texts.
-Result<OrderedJson> upload_avatar(const App& app, const std::string& original_name, const std::vector<std::uint8_t>& bytes);
+Result<OrderedJson> upload_avatar(const App& app, const std::string& original_name,
+                                  const std::vector<std::uint8_t>& bytes);
 
 } // namespace moxtail::avatars::commands

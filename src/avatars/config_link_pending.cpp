@@ -8,7 +8,9 @@ namespace {
 constexpr std::uint64_t default_max_sprite_bytes = 33554432;
 }
 
-std::uint64_t configured_sprite_limit(const App&) { return default_max_sprite_bytes; }
+std::uint64_t configured_sprite_limit(const App&) {
+    return default_max_sprite_bytes;
+}
 
 Result<OrderedJson> release_active_avatar(const App&, const std::string&) {
     return fail("configuration is not available yet");

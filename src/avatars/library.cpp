@@ -61,7 +61,9 @@ OrderedJson to_json(const AvatarInfo& info) {
     return json;
 }
 
-fs::path avatars_dir(const fs::path& app_data_dir) { return app_data_dir / "avatars"; }
+fs::path avatars_dir(const fs::path& app_data_dir) {
+    return app_data_dir / "avatars";
+}
 
 bool validate_avatar_id(std::string_view id) {
     std::string trimmed = trim_white_space(id);

@@ -131,7 +131,8 @@ Result<PetManifest> parse_pet_manifest(std::span<const std::uint8_t> bytes) {
                            member(value, "spritesheetPath"));
     if (value.is_array()) {
         if (value.size() != 4)
-            return fail("invalid length " + std::to_string(value.size()) + ", expected struct PetManifest with 4 elements");
+            return fail("invalid length " + std::to_string(value.size()) +
+                        ", expected struct PetManifest with 4 elements");
         return from_values(&value[0], &value[1], &value[2], &value[3]);
     }
     return wrong_type(value, "struct PetManifest");

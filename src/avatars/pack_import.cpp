@@ -42,7 +42,8 @@ std::string megabytes_text(std::uint64_t limit) {
 }
 
 bool is_webp(std::span<const std::uint8_t> data) {
-    return data.size() >= 12 && std::memcmp(data.data(), "RIFF", 4) == 0 && std::memcmp(data.data() + 8, "WEBP", 4) == 0;
+    return data.size() >= 12 && std::memcmp(data.data(), "RIFF", 4) == 0 &&
+           std::memcmp(data.data() + 8, "WEBP", 4) == 0;
 }
 
 std::string_view as_text(std::span<const std::uint8_t> data) {
@@ -123,10 +124,16 @@ Result<AvatarInfo> install_avatar_folder(const fs::path& avatars_folder, const P
     if (*taken)
         return fail("已经存在 id 为 " + id + " 的形象，请换一个唯一 id");
 
+    std::error_code error;
     std::string pattern = (avatars_folder / (std::string(staging_prefix) + "XXXXXX")).string();
     if (!::mkdtemp(pattern.data()))
         return fail(std::strerror(errno));
     fs::path staging = pattern;
+    // mkdtemp makes the folder private; an installed avatar folder is an ordinary one
+    fs::permissions(staging,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec,
+                    error);
     fs::path folder = avatars_folder / id;
     auto installed = write_staged_files(staging, id, manifest, sheet);
     if (installed)

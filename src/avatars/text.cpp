@@ -1,5 +1,5 @@
-#include "avatars/library.h"
 #include "avatars/text.h"
+#include "avatars/library.h"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>

@@ -28,7 +28,9 @@ bool is_folder_name(const std::string& name) {
 
 } // namespace
 
-void ZipArchive::Closer::operator()(zip* archive) const { zip_discard(archive); }
+void ZipArchive::Closer::operator()(zip* archive) const {
+    zip_discard(archive);
+}
 
 Result<ZipArchive> ZipArchive::open(std::span<const std::uint8_t> bytes) {
     zip_error_t error;

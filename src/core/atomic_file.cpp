@@ -11,7 +11,9 @@ namespace moxtail {
 
 namespace {
 
-Error errno_error() { return fail(std::strerror(errno)); }
+Error errno_error() {
+    return fail(std::strerror(errno));
+}
 
 bool write_all(int fd, std::string_view data) {
     while (!data.empty()) {

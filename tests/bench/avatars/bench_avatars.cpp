@@ -24,7 +24,9 @@ long status_kib(const std::string& field) {
 }
 
 // Resets the peak resident size (VmHWM) to the current one.
-void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void reset_peak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 std::string random_bytes(std::size_t size) {
     std::mt19937_64 random(42);

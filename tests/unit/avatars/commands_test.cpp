@@ -45,8 +45,8 @@ TEST(AvatarCommands, UploadThenListAnswerAvatarInfoJson) {
     test::TempDir root;
     App app(host, root.path());
     EXPECT_EQ(avatars::commands::list_avatars(app)->dump(), "[]");
-    auto pack = test::build_zip({{"pet.json", R"({"id":"fox","displayName":"Fox","spritesheetPath":"s.webp"})"},
-                                 {"s.webp", webp}});
+    auto pack = test::build_zip(
+        {{"pet.json", R"({"id":"fox","displayName":"Fox","spritesheetPath":"s.webp"})"}, {"s.webp", webp}});
     auto uploaded = avatars::commands::upload_avatar(app, "fox.zip", test::bytes_of(pack));
     ASSERT_TRUE(uploaded) << uploaded.error_text();
     auto list = avatars::commands::list_avatars(app);

@@ -54,7 +54,8 @@ std::string tool_zip(const test::TempDir& folder, const std::string& line) {
 }
 
 std::string python_zip(const test::TempDir& folder, const std::string& body) {
-    test::write_file(folder / "make.py", "import zipfile\nz = zipfile.ZipFile('out.zip', 'w')\n" + body + "z.close()\n");
+    test::write_file(folder / "make.py",
+                     "import zipfile\nz = zipfile.ZipFile('out.zip', 'w')\n" + body + "z.close()\n");
     return tool_zip(folder, "/usr/bin/python3 make.py");
 }
 
@@ -80,7 +81,9 @@ void operator delete(void* block) noexcept {
     std::free(start);
 }
 
-void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
+void operator delete(void* block, std::size_t) noexcept {
+    operator delete(block);
+}
 
 TEST(HostileZip, HandMadeEntriesAnswerTheReadersText) {
     auto entry = [](std::string name, std::string data, std::uint16_t method = 8) {
@@ -111,15 +114,16 @@ TEST(HostileZip, HandMadeEntriesAnswerTheReadersText) {
         {"wrong CRC", {entry("pet.json", pet_json), wrong_crc}, "CRC error"},
         {"stored wrong CRC", {entry("pet.json", pet_json), stored_wrong_crc}, "CRC error"},
         {"symlink sheet", {entry("pet.json", pet_json), symlink}, "spritesheetPath 必须指向 WebP spritesheet 文件"},
-        {"symlink manifest", {symlink_manifest},
+        {"symlink manifest",
+         {symlink_manifest},
          "pet.json 解析失败: parse error at line 1, column 1: syntax error while parsing value - invalid literal; "
          "last read: '.'"},
-        {"names that escape", {entry("../pet.json", pet_json), entry("/pet.json", pet_json),
-                               entry("..\\pet.json", pet_json), entry("C:/pet.json", pet_json),
-                               entry("sub\\pet.json", pet_json), entry("C:pet.json", pet_json)},
+        {"names that escape",
+         {entry("../pet.json", pet_json), entry("/pet.json", pet_json), entry("..\\pet.json", pet_json),
+          entry("C:/pet.json", pet_json), entry("sub\\pet.json", pet_json), entry("C:pet.json", pet_json)},
          "ZIP 中必须包含有效的 pet.json；也兼容 quib.json"},
-        {"escaping sheet path", {entry("pet.json", R"({"id":"fox","spritesheetPath":"../../x.webp"})"),
-                                 entry("../../x.webp", webp)},
+        {"escaping sheet path",
+         {entry("pet.json", R"({"id":"fox","spritesheetPath":"../../x.webp"})"), entry("../../x.webp", webp)},
          "pet.json 的 spritesheetPath 必须是非空相对路径"},
     };
     for (const auto& c : cases)

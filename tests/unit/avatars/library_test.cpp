@@ -35,11 +35,25 @@ TEST(AvatarId, FollowsTheIdRule) {
         bool valid;
     };
     const std::vector<Case> cases = {
-        {"Fox_1", true},       {" mypet \n", true},     {"a-b_C9", true},    {std::string(64, 'a'), true},
-        {"duvi", true},        {"davud", true},         {"Dazo", true},      {"dazo", false},
-        {"verovi", false},     {"default", false},      {"", false},         {"   ", false},
-        {"a b", false},        {"a/b", false},          {"a.b", false},      {"..", false},
-        {"狐狸", false},       {"é", false},            {std::string(65, 'a'), false},
+        {"Fox_1", true},
+        {" mypet \n", true},
+        {"a-b_C9", true},
+        {std::string(64, 'a'), true},
+        {"duvi", true},
+        {"davud", true},
+        {"Dazo", true},
+        {"dazo", false},
+        {"verovi", false},
+        {"default", false},
+        {"", false},
+        {"   ", false},
+        {"a b", false},
+        {"a/b", false},
+        {"a.b", false},
+        {"..", false},
+        {"狐狸", false},
+        {"é", false},
+        {std::string(65, 'a'), false},
         {"\u3000fox\u00a0", true},
     };
     for (const auto& c : cases)
@@ -69,7 +83,13 @@ TEST(AvatarList, TrimsAndFallsBackForTextFiles) {
         std::string name;
     };
     const std::vector<Case> cases = {
-        {"  Fox \n", "Fox"}, {"   ", "id"}, {"\xff\xfe", "id"}, {"\xEF\xBB\xBF" "Fox", "\xEF\xBB\xBF" "Fox"},
+        {"  Fox \n", "Fox"},
+        {"   ", "id"},
+        {"\xff\xfe", "id"},
+        {"\xEF\xBB\xBF"
+         "Fox",
+         "\xEF\xBB\xBF"
+         "Fox"},
     };
     for (const auto& c : cases) {
         test::TempDir root;
@@ -115,7 +135,8 @@ TEST(AvatarRemove, RefusesBadIdsWithoutTouchingFiles) {
     auto avatars = root / "avatars";
     for (const auto& id : {"verovi", "dazo", "default"})
         make_avatar(avatars, id);
-    for (const auto& id : std::vector<std::string>{"verovi", "dazo", "default", "", "  ", "a/b", "a.b", "..", std::string(65, 'a')}) {
+    for (const auto& id :
+         std::vector<std::string>{"verovi", "dazo", "default", "", "  ", "a/b", "a.b", "..", std::string(65, 'a')}) {
         auto removed = remove_avatar_folder(avatars, id);
         ASSERT_FALSE(removed) << id;
         EXPECT_EQ(removed.error_text(), "无效的形象 id");

@@ -63,8 +63,9 @@ struct Importer {
 
 TEST(PackImport, InstallsTheAvatarFolder) {
     Importer importer;
-    auto zip = test::build_zip({{"pet.json", R"({"id":" Fox_1 ","displayName":"  ","spritesheetPath":"./img//s.webp/"})"},
-                                {"img/s.webp", webp, 0}});
+    auto zip =
+        test::build_zip({{"pet.json", R"({"id":" Fox_1 ","displayName":"  ","spritesheetPath":"./img//s.webp/"})"},
+                         {"img/s.webp", webp, 0}});
     auto info = importer.run(zip);
     ASSERT_TRUE(info) << info.error_text();
     EXPECT_EQ(info->id, "Fox_1");
@@ -81,8 +82,8 @@ TEST(PackImport, InstallsTheAvatarFolder) {
 
 TEST(PackImport, WritesNamesAndFallsBackToQuibJson) {
     Importer importer;
-    auto info = importer.run(test::build_zip({{"quib.json", R"(["duvi", " Duvi Fox ", " about ", "s.webp"])"},
-                                              {"s.webp", webp}}));
+    auto info = importer.run(
+        test::build_zip({{"quib.json", R"(["duvi", " Duvi Fox ", " about ", "s.webp"])"}, {"s.webp", webp}}));
     ASSERT_TRUE(info) << info.error_text();
     EXPECT_EQ(info->id, "duvi");
     EXPECT_EQ(info->name, "Duvi Fox");
@@ -117,9 +118,10 @@ TEST(PackImport, AnswersEachManifestProblem) {
     };
     const std::vector<Case> cases = {
         {{{"images/pet.json", manifest()}}, "ZIP 中必须包含有效的 pet.json；也兼容 quib.json"},
-        {{{"pet.json", "{"}, {"quib.json", manifest()}}, "pet.json 解析失败: parse error at line 1, column 2: "
-                                                         "syntax error while parsing object key - unexpected end of "
-                                                         "input; expected string literal"},
+        {{{"pet.json", "{"}, {"quib.json", manifest()}},
+         "pet.json 解析失败: parse error at line 1, column 2: "
+         "syntax error while parsing object key - unexpected end of "
+         "input; expected string literal"},
         {{{"pet.json/", ""}, {"quib.json", manifest()}}, "pet.json 不能是文件夹"},
         {{{"pet.json", too_big}}, "pet.json 太大"},
         {{{"pet.json", just_fits}, {"s.webp", webp}}, "installed fits"},
@@ -193,7 +195,8 @@ TEST(PackImport, BoundsTheSheetAndThePackByTheLimit) {
 
 TEST(PackImport, RefusesBadIdsAndTakenIds) {
     const std::string id_message = "pet.json 的 id 必须是唯一的安全字符串，只能包含字母、数字、-、_";
-    for (const auto& id : std::vector<std::string>{"dazo", "verovi", "default", "a b", "狐狸", std::string(65, 'a'), "../x", ""}) {
+    for (const auto& id :
+         std::vector<std::string>{"dazo", "verovi", "default", "a b", "狐狸", std::string(65, 'a'), "../x", ""}) {
         Importer importer;
         EXPECT_EQ(importer.error(test::build_zip({{"quib.json", manifest(id)}, {"sheet.webp", webp}})), id_message)
             << id;
@@ -239,12 +242,14 @@ TEST(ZipPath, Normalizes) {
         std::optional<std::string> normalized;
     };
     const std::vector<Case> cases = {
-        {"a/b", "a/b"},         {"./img//sheet.webp/", "img/sheet.webp"}, {" a /b ", " a /b "},
-        {"a/./b/.", "a/b"},     {"", std::nullopt},                     {" \t", std::nullopt},
-        {"/a", std::nullopt},   {"//h/a", std::nullopt},                {"a\\b", std::nullopt},
-        {"c:/a", std::nullopt}, {"Z:a", std::nullopt},                  {"a/../b", std::nullopt},
-        {"..", std::nullopt},   {"./.", std::nullopt},                  {"a/..b", "a/..b"},
-        {"1:/a", "1:/a"},
+        {"a/b", "a/b"},         {"./img//sheet.webp/", "img/sheet.webp"},
+        {" a /b ", " a /b "},   {"a/./b/.", "a/b"},
+        {"", std::nullopt},     {" \t", std::nullopt},
+        {"/a", std::nullopt},   {"//h/a", std::nullopt},
+        {"a\\b", std::nullopt}, {"c:/a", std::nullopt},
+        {"Z:a", std::nullopt},  {"a/../b", std::nullopt},
+        {"..", std::nullopt},   {"./.", std::nullopt},
+        {"a/..b", "a/..b"},     {"1:/a", "1:/a"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(normalize_zip_path(c.text), c.normalized) << c.text;

@@ -23,12 +23,15 @@ void set_active(const fs::path& data, const std::string& id) {
     ASSERT_TRUE(config::save_config(data / "config.yaml", *config));
 }
 
-} // namespace
-
-TEST(RemoveAvatarCommand, ResetsTheActiveAvatarAndBroadcasts) {
+struct RemoveAvatarCommand : ::testing::Test {
     test::FakeHost host;
     test::TempDir root;
-    App app(host, root.path());
+    App app{host, root.path()};
+};
+
+} // namespace
+
+TEST_F(RemoveAvatarCommand, ResetsTheActiveAvatarAndBroadcasts) {
     install(root.path(), "fox");
     install(root.path(), "cat");
     set_active(root.path(), "fox");
@@ -43,10 +46,7 @@ TEST(RemoveAvatarCommand, ResetsTheActiveAvatarAndBroadcasts) {
     EXPECT_EQ(events[0].payload["avatar"]["active_id"], "verovi");
 }
 
-TEST(RemoveAvatarCommand, KeepsAnotherActiveAvatarButStillSavesAndBroadcasts) {
-    test::FakeHost host;
-    test::TempDir root;
-    App app(host, root.path());
+TEST_F(RemoveAvatarCommand, KeepsAnotherActiveAvatarButStillSavesAndBroadcasts) {
     install(root.path(), "cat");
     set_active(root.path(), "duvi");
     auto answer = avatars::commands::remove_avatar(app, "cat");
@@ -55,16 +55,13 @@ TEST(RemoveAvatarCommand, KeepsAnotherActiveAvatarButStillSavesAndBroadcasts) {
     EXPECT_EQ(host.events_named("quib-config-changed").size(), 1u);
 }
 
-TEST(RemoveAvatarCommand, RefusesWithoutTouchingTheConfiguration) {
-    test::FakeHost host;
-    test::TempDir root;
-    App app(host, root.path());
+TEST_F(RemoveAvatarCommand, RefusesWithoutTouchingTheConfiguration) {
     struct Case {
         std::string id;
         std::string expected;
     };
-    for (const auto& c : std::vector<Case>{{"verovi", "无效的形象 id"}, {"a/b", "无效的形象 id"},
-                                           {"missing", "未找到这个已安装形象"}}) {
+    for (const auto& c : std::vector<Case>{
+             {"verovi", "无效的形象 id"}, {"a/b", "无效的形象 id"}, {"missing", "未找到这个已安装形象"}}) {
         auto answer = avatars::commands::remove_avatar(app, c.id);
         ASSERT_FALSE(answer);
         EXPECT_EQ(answer.error_text(), c.expected);
@@ -73,10 +70,7 @@ TEST(RemoveAvatarCommand, RefusesWithoutTouchingTheConfiguration) {
     EXPECT_FALSE(fs::exists(root / "config.yaml"));
 }
 
-TEST(RemoveAvatarCommand, UploadReadsTheConfiguredLimit) {
-    test::FakeHost host;
-    test::TempDir root;
-    App app(host, root.path());
+TEST_F(RemoveAvatarCommand, UploadReadsTheConfiguredLimit) {
     auto config = config::load_config(root.path());
     ASSERT_TRUE(config);
     config->storage.max_sprite_bytes = 0;

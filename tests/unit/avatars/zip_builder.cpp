@@ -84,6 +84,8 @@ std::string build_zip(const std::vector<ZipEntry>& entries) {
     return out;
 }
 
-std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytes_of(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 } // namespace moxtail::test
