@@ -57,21 +57,21 @@ def wave(count):
     poses = []
     for i in range(count):
         swing = math.sin(_phase(i, count))
-        poses.append(Pose(look=0.2, eyes="happy", mouth="open", arm_right=20 + 35 * swing, arm_left=200,
+        poses.append(Pose(look=0.2, eyes="happy", mouth="open", arm_right=38 + 28 * swing, arm_left=200,
                           lean=2 * swing, ear_tilt=2 * swing))
     return poses
 
 
 def jump(count):
     # crouch, take off, rise, apex, fall, land, recover
-    heights = [0, 10, 34, 44, 34, 8, 0, 0]
+    heights = [0, 8, 24, 30, 24, 6, 0, 0]
     squash = [0.22, -0.1, -0.14, 0.0, -0.08, 0.12, 0.05, 0.0]
     poses = []
     for i in range(count):
         k = round(i * (len(heights) - 1) / max(1, count - 1))
         air = heights[k] > 0
         poses.append(Pose(lift=heights[k], squash=squash[k], look=0.3, eyes="open" if air else "closed",
-                          mouth="o" if air else "smile", arm_left=300 if air else 215, arm_right=60 if air else 145,
+                          mouth="o" if air else "smile", arm_left=325 if air else 215, arm_right=35 if air else 145,
                           foot_left=(-3, 4 if air else 0), foot_right=(3, 4 if air else 0)))
     return poses
 

@@ -48,7 +48,10 @@ def build_sheet(avatar):
     sheet = Image.new("RGBA", (avatar["columns"] * CELL_W, len(ROWS) * CELL_H), (0, 0, 0, 0))
     for r, row in enumerate(ROWS):
         for c, pose in enumerate(row_poses(row, avatar["columns"])):
-            sheet.alpha_composite(draw_quib(pose, look, avatar["ground_gap"]), (c * CELL_W, r * CELL_H))
+            cell = draw_quib(pose, look, avatar["ground_gap"])
+            left, top, right, _ = cell.getbbox()
+            assert left >= 4 and top >= 5 and right <= CELL_W - 4, (avatar["name"], row, c, cell.getbbox())
+            sheet.alpha_composite(cell, (c * CELL_W, r * CELL_H))
     return sheet
 
 

@@ -8,7 +8,7 @@ from PIL import Image, ImageDraw
 
 CELL_W, CELL_H = 192, 208
 SCALE = 4
-ZOOM = 1.2
+ZOOM = 1.15
 
 
 class Pose:
@@ -64,6 +64,15 @@ def _arm(draw, shoulder, angle, length, radius, fill, outline):
     _ellipse(draw, x, y, radius, radius, fill, outline, 2)
 
 
+def _raised_arm(draw, shoulder, angle, length, radius, fill, outline):
+    rad = math.radians(angle)
+    hand = (shoulder[0] + math.sin(rad) * length, shoulder[1] - math.cos(rad) * length)
+    line = [(_s(shoulder[0]), _s(shoulder[1])), (_s(hand[0]), _s(hand[1]))]
+    draw.line(line, fill=outline, width=_w(radius * 1.5 + 2.5))
+    draw.line(line, fill=fill, width=_w(radius * 1.5 - 0.5))
+    _ellipse(draw, hand[0], hand[1], radius, radius, fill, outline, 2)
+
+
 def _ears(draw, style, cx, top, look, tilt, colours):
     body, dark, inner, outline = colours["body"], colours["dark"], colours["inner"], colours["outline"]
     shift = look * 8
@@ -80,15 +89,15 @@ def _ears(draw, style, cx, top, look, tilt, colours):
         elif style == "fox":
             # the right ear folds over: the figure's one lopsided feature besides its clip
             if side == 1:
-                _polygon(draw, [(x - 14, top + 8), (x + 26, top - 14), (x + 16, top + 12)], body, outline)
-                _polygon(draw, [(x - 6, top + 6), (x + 18, top - 8), (x + 12, top + 8)], inner)
+                _polygon(draw, [(x - 14, top + 8), (x + 20, top - 16), (x + 14, top + 12)], body, outline)
+                _polygon(draw, [(x - 6, top + 6), (x + 13, top - 10), (x + 10, top + 8)], inner)
             else:
                 _polygon(draw, [(x - 16, top + 10), (x - 6 + lean, top - 36), (x + 14, top + 8)], body, outline)
                 _polygon(draw, [(x - 8, top + 6), (x - 5 + lean * 0.8, top - 24), (x + 7, top + 6)], inner)
         elif style == "antenna":
             if side == 1:
-                draw.line([(_s(x - 8), _s(top + 6)), (_s(x + 6 + tilt), _s(top - 22))], fill=dark, width=_w(4))
-                _ellipse(draw, x + 7 + tilt, top - 25, 8, 8, colours["accent"], outline, 2)
+                draw.line([(_s(x - 8), _s(top + 6)), (_s(x + 6 + tilt), _s(top - 14))], fill=dark, width=_w(4))
+                _ellipse(draw, x + 7 + tilt, top - 17, 8, 8, colours["accent"], outline, 2)
 
 
 def draw_quib(pose, look, ground_gap):
@@ -111,11 +120,18 @@ def draw_quib(pose, look, ground_gap):
 
     _ears(draw, look["ears"], cx, top + 8, pose.look, pose.ear_tilt, c)
     shoulder_y = body_cy + 8
-    _arm(draw, (cx - body_w + 8, shoulder_y), pose.arm_left, 20, 9.5, c["body"], outline)
-    _arm(draw, (cx + body_w - 8, shoulder_y), pose.arm_right, 20, 9.5, c["body"], outline)
+    arms = [((cx - body_w + 8, shoulder_y), pose.arm_left), ((cx + body_w - 8, shoulder_y), pose.arm_right)]
+    # a raised arm reaches out above the shoulder and is drawn over the body; hanging ones tuck behind it
+    raised = [math.cos(math.radians(angle)) > 0.2 for _, angle in arms]
+    for (shoulder, angle), up in zip(arms, raised):
+        if not up:
+            _arm(draw, shoulder, angle, 20, 9.5, c["body"], outline)
     _ellipse(draw, cx, body_cy, body_w, body_h, c["body"], outline, 2.5)
     _ellipse(draw, cx + pose.look * 10, body_cy + body_h * 0.42, body_w * 0.6, body_h * 0.45, c["belly"])
     _face(draw, pose, cx, body_cy, body_w, c)
+    for (shoulder, angle), up in zip(arms, raised):
+        if up:
+            _raised_arm(draw, shoulder, angle, 30, 9.5, c["body"], outline)
     _clip(draw, look["clip"], cx + body_w * 0.62, top + 14, c)
     for extra in pose.extras:
         _extra(draw, extra, cx, top, c)
