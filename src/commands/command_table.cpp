@@ -1,5 +1,6 @@
 #include "commands/command_table.h"
 
+#include "avatars/commands.h"
 #include "commands/fixed_answers.h"
 #include "commands/records.h"
 #include "config/commands.h"
@@ -75,10 +76,11 @@ std::vector<Command> all_commands() {
          sync,
          no_window,
          body(cfg::set_screen_capture_allowed)},
-        {"list_avatars", {}, sync, no_window, not_built()},
-        {"remove_avatar", {text("avatarId")}, sync, no_window, not_built()},
-        {"open_custom_avatar_url", {}, sync, no_window, not_built()},
-        {"upload_avatar", {text("originalName"), byte_list("bytes")}, sync, no_window, not_built()},
+        {"list_avatars", {}, sync, no_window, body(avatars::commands::list_avatars)},
+        {"remove_avatar", {text("avatarId")}, sync, no_window, body(avatars::commands::remove_avatar)},
+        {"open_custom_avatar_url", {}, sync, no_window, body(avatars::commands::open_custom_avatar_url)},
+        {"upload_avatar", {text("originalName"), byte_list("bytes")}, sync, no_window,
+         body(avatars::commands::upload_avatar)},
         {"get_cursor_position", {}, sync, no_window, body(pet_window::commands::get_cursor_position)},
         {"get_display_bounds", {}, sync, no_window, body(pet_window::commands::get_display_bounds)},
         {"screen_tutor_target_point",

@@ -1,5 +1,6 @@
 #include "main/app_main.h"
 
+#include "avatars/commands.h"
 #include "commands/dispatch.h"
 #include "config/config_file.h"
 #include "host/host_application.h"
@@ -52,14 +53,7 @@ std::optional<AppContext> build_context() {
 // The set-up steps that other subsystems own.
 startup::SetupSteps setup_steps() {
     startup::SetupSteps steps;
-    steps.allow_avatar_folder = [](const App& app) -> Result<void> {
-        std::error_code error;
-        const auto folder = app.app_data_dir() / "avatars";
-        std::filesystem::create_directories(folder, error);
-        if (error)
-            return fail("cannot create the avatars folder " + folder.string() + ": " + error.message());
-        return app.host().allow_asset_folder(folder.string());
-    };
+    steps.allow_avatar_folder = avatars::allow_avatar_folder;
     // The key-menu filter subclasses a Win32 window; on X11 the handle is of another kind.
     steps.install_keymenu_filter = [](const App&, const std::string&) -> Result<void> {
         return fail("the window handle is not a Win32 window handle");

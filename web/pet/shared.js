@@ -1,4 +1,4 @@
 // The shared page modules the engine reads: configuration, avatar catalogue and sprite-sheet frames.
 export * from '../shared/config.js';
-export * from './deps/avatar.js';
-export * from './deps/spritesheet.js';
+export * from '../shared/avatar.js';
+export * from '../shared/spritesheet.js';
