@@ -25,17 +25,37 @@ protected:
 } // namespace
 
 TEST_F(SurfaceActions, AFailedActionIsPrintedAndSentToEveryWindow) {
-    host.refuse_create = {"moxtail-help"};
-    testing::internal::CaptureStderr();
-    auto answered = cmd::open_help_window(app);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "warning: surface action failed: open help window: cannot create window moxtail-help\n");
-    ASSERT_TRUE(answered);
-    EXPECT_TRUE(answered.value().is_null());
-    auto errors = host.events_named("quib-surface-error");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].target, "*");
-    EXPECT_EQ(errors[0].payload, "open help window: cannot create window moxtail-help");
+    struct Row {
+        const char* refuse_create;
+        const char* refuse_move;
+        Result<OrderedJson> (*run)(const App&);
+        const char* message;
+    };
+    const Row rows[] = {
+        {"moxtail-help", "", cmd::open_help_window, "open help window: cannot create window moxtail-help"},
+        {"", "deda-chat", [](const App& handle) { return cmd::show_deda_chat_surface(handle, 0, 500, 200, 300); },
+         "show deda chat: cannot move window deda-chat"},
+        {"", "play-menu", cmd::show_play_game_menu, "show play menu: cannot move window play-menu"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.message);
+        host.refuse_create = {row.refuse_create};
+        host.refuse_move = {row.refuse_move};
+        host.clear_events();
+        testing::internal::CaptureStderr();
+        auto answered = row.run(app);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("warning: surface action failed: ") + row.message + "\n");
+        ASSERT_TRUE(answered);
+        EXPECT_TRUE(answered.value().is_null());
+        auto events = host.events();
+        ASSERT_EQ(events.size(), 1u) << "no visibility notice for a window that was not shown";
+        EXPECT_EQ(events[0].event, "quib-surface-error");
+        EXPECT_EQ(events[0].target, "*");
+        EXPECT_EQ(events[0].payload, row.message);
+    }
+    EXPECT_FALSE(visible("deda-chat"));
+    EXPECT_FALSE(visible("play-menu"));
 }
 
 TEST_F(SurfaceActions, FromAnotherThreadTheActionIsQueuedToTheEventLoop) {

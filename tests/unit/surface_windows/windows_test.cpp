@@ -74,6 +74,18 @@ TEST_F(SurfaceWindows, MovePetWindowAnswersTheHostsError) {
     auto moved = move_pet(1, 2, 3, 4);
     ASSERT_FALSE(moved);
     EXPECT_EQ(moved.error_text(), "cannot move window main");
+
+    host.refuse_move = {"deda-chat"};
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(commands::show_deda_chat_surface(app, 0, 0, 10, 10)) << "the posted action fails, not the call";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "warning: surface action failed: show deda chat: cannot move window deda-chat\n");
+    host.refuse_move.clear();
+    ASSERT_TRUE(commands::show_deda_chat_surface(app, 0, 0, 10, 10));
+    host.refuse_move = {"deda-chat"};
+    moved = move_pet(100, 100, 10, 10);
+    ASSERT_FALSE(moved);
+    EXPECT_EQ(moved.error_text(), "cannot move window deda-chat");
 }
 
 TEST_F(SurfaceWindows, HiddenChatWaitsAndIsPlacedWhenNextShown) {
