@@ -51,8 +51,9 @@ TEST_F(Delivery, AReadyPageGetsTheEventAtOnce) {
 TEST_F(Delivery, TheEventIsHeldUntilThePageReportsReady) {
     at_pause = [this] {
         EXPECT_TRUE(host.events().empty()) << "nothing goes out before the report";
-        if (now >= milliseconds(300))
+        if (now >= milliseconds(300)) {
             ASSERT_TRUE(manager->mark_surface_window_ready("quib-menu"));
+        }
     };
     ASSERT_TRUE(deliver("quib-menu"));
     EXPECT_EQ(pauses, 15) << "delivered at the first poll after the report";
