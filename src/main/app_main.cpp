@@ -5,8 +5,10 @@
 #include "main/app_context.h"
 #include "main/setup.h"
 #include "main/tray.h"
+#include "pet_window/desktop_source.h"
 #include "pet_window/modifier_listener.h"
 #include "platform/paths.h"
+#include "surface_windows/placement.h"
 #include "surface_windows/surface_actions.h"
 #include "surface_windows/surface_windows.h"
 
@@ -82,6 +84,17 @@ host::HostHooks host_hooks() {
 // The surface windows' state and the tray's window actions, registered before any window exists.
 void manage_surface_windows(const App& app) {
     app.manage(std::make_shared<surface_windows::SurfaceWindowManager>());
+    auto placement = std::make_shared<surface_windows::PlacementSource>();
+    placement->cursor = [](const App& handle) -> Result<surface_windows::CursorPosition> {
+        auto position = pet_window::desktop_source(handle)->cursor_position();
+        if (!position)
+            return fail("the pointer position cannot be read");
+        return surface_windows::CursorPosition{position->x, position->y};
+    };
+    placement->monitors = [](const App& handle) -> Result<std::vector<MonitorInfo>> {
+        return pet_window::desktop_source(handle)->monitors();
+    };
+    app.manage(std::move(placement));
     auto actions = std::make_shared<tray::TrayActions>();
     actions->open_settings = surface_windows::open_settings_surface;
     actions->open_notifications = surface_windows::open_notifications_surface;

@@ -1,5 +1,7 @@
 #include "surface_windows/placement.h"
 
+#include "platform/desktop.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -49,24 +51,15 @@ std::optional<std::vector<MonitorInfo>> read_monitors(const App& app) {
     return monitors.value();
 }
 
-std::optional<MonitorInfo> primary_monitor(const std::vector<MonitorInfo>& monitors) {
-    for (const auto& monitor : monitors)
-        if (monitor.primary)
-            return monitor;
-    return std::nullopt;
-}
-
 // The monitor that holds the physical point, else the primary one.
 std::optional<LogicalMonitor> monitor_at_cursor(const App& app, const std::optional<CursorPosition>& cursor) {
     auto monitors = read_monitors(app);
     if (!monitors)
         return std::nullopt;
     if (cursor)
-        for (const auto& monitor : *monitors)
-            if (cursor->x >= monitor.x && cursor->x < double(monitor.x) + monitor.width && cursor->y >= monitor.y &&
-                cursor->y < double(monitor.y) + monitor.height)
-                return logical(monitor);
-    auto primary = primary_monitor(*monitors);
+        if (const MonitorInfo* under = platform::monitor_at(*monitors, cursor->x, cursor->y))
+            return logical(*under);
+    const MonitorInfo* primary = platform::primary_monitor(*monitors);
     if (!primary)
         return std::nullopt;
     return logical(*primary);
@@ -112,7 +105,7 @@ SurfaceRect monitor_bounds_at_point(const App& app, double x, double y) {
             }
         }
         if (!taken)
-            if (auto primary = primary_monitor(*monitors))
+            if (const MonitorInfo* primary = platform::primary_monitor(*monitors))
                 taken = logical(*primary);
     }
     if (taken && taken->width > 0 && taken->height > 0)
