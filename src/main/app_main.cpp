@@ -85,11 +85,11 @@ host::HostHooks host_hooks() {
 void manage_surface_windows(const App& app) {
     app.manage(std::make_shared<surface_windows::SurfaceWindowManager>());
     auto placement = std::make_shared<surface_windows::PlacementSource>();
-    placement->cursor = [](const App& handle) -> Result<surface_windows::CursorPosition> {
+    placement->cursor = [](const App& handle) -> Result<platform::PhysicalPoint> {
         auto position = pet_window::desktop_source(handle)->cursor_position();
         if (!position)
             return fail("the pointer position cannot be read");
-        return surface_windows::CursorPosition{position->x, position->y};
+        return *position;
     };
     placement->monitors = [](const App& handle) -> Result<std::vector<MonitorInfo>> {
         return pet_window::desktop_source(handle)->monitors();

@@ -1,8 +1,8 @@
 #include "surface_windows/commands.h"
 
+#include "core/events.h"
 #include "surface_windows/ready_delivery.h"
 #include "surface_windows/surface_actions.h"
-#include "surface_windows/surface_events.h"
 #include "surface_windows/surface_windows.h"
 
 #include <algorithm>
@@ -94,7 +94,7 @@ Result<OrderedJson> select_play_game(const App& app, const std::string& game_id)
                                                   "bossDodge", "mouseTease", "basketToss"};
     if (std::find(games.begin(), games.end(), game_id) == games.end())
         return fail("Unknown play game");
-    app.emit_to(pet_window_label, events::play_game_selected, OrderedJson(game_id));
+    app.emit_to(pet_window_label, events::quib_play_game_selected, OrderedJson(game_id));
     (void)hide_surface_window(app, surface_window_spec(play_menu_label));
     return OrderedJson();
 }

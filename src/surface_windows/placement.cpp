@@ -1,7 +1,5 @@
 #include "surface_windows/placement.h"
 
-#include "platform/desktop.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -31,7 +29,7 @@ LogicalMonitor logical(const MonitorInfo& monitor) {
     return {monitor.x / scale, monitor.y / scale, monitor.width / scale, monitor.height / scale, scale};
 }
 
-std::optional<CursorPosition> read_cursor(const App& app) {
+std::optional<platform::PhysicalPoint> read_cursor(const App& app) {
     auto source = app.state<PlacementSource>();
     if (!source || !source->cursor)
         return std::nullopt;
@@ -52,7 +50,7 @@ std::optional<std::vector<MonitorInfo>> read_monitors(const App& app) {
 }
 
 // The monitor that holds the physical point, else the primary one.
-std::optional<LogicalMonitor> monitor_at_cursor(const App& app, const std::optional<CursorPosition>& cursor) {
+std::optional<LogicalMonitor> monitor_at_cursor(const App& app, const std::optional<platform::PhysicalPoint>& cursor) {
     auto monitors = read_monitors(app);
     if (!monitors)
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "core/app.h"
 #include "core/host_port.h"
 #include "core/result.h"
+#include "platform/desktop.h"
 #include "surface_windows/surface_window_table.h"
 
 #include <functional>
@@ -11,16 +12,10 @@
 
 namespace moxtail::surface_windows {
 
-// Physical desktop pixels.
-struct CursorPosition {
-    double x = 0;
-    double y = 0;
-};
-
-// Managed state: where placement reads the cursor and the monitors (physical pixels). An empty member, or no
+// Managed state: where placement reads the pointer and the monitors (physical pixels). An empty member, or no
 // PlacementSource at all, falls back to the host's monitors and an unknown cursor.
 struct PlacementSource {
-    std::function<Result<CursorPosition>(const App&)> cursor;
+    std::function<Result<platform::PhysicalPoint>(const App&)> cursor;
     std::function<Result<std::vector<MonitorInfo>>(const App&)> monitors;
 };
 

@@ -1,7 +1,7 @@
 #include "surface_windows/ready_delivery.h"
 
+#include "core/events.h"
 #include "core/warning.h"
-#include "surface_windows/surface_events.h"
 #include "surface_windows/surface_windows.h"
 
 #include <thread>
@@ -33,13 +33,13 @@ Result<void> emit_when_ready(const App& app, const std::string& label, const std
 
 void emit_open_settings_panel(const App& app) {
     app.spawn_task([app] {
-        (void)emit_when_ready(app, quib_menu_label, events::open_settings_panel, OrderedJson(ai_chat_panel_id));
+        (void)emit_when_ready(app, quib_menu_label, events::quib_open_settings_panel, OrderedJson(ai_chat_panel_id));
     });
 }
 
 void emit_screen_osd_show(const App& app, OrderedJson payload) {
     app.spawn_task([app, payload = std::move(payload)] {
-        if (auto sent = emit_when_ready(app, screen_osd_label, events::screen_osd_show, payload); !sent)
+        if (auto sent = emit_when_ready(app, screen_osd_label, events::moxtail_screen_osd_show, payload); !sent)
             warn("failed to emit screen OSD event: " + sent.error_text());
     });
 }

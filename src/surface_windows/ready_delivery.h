@@ -10,6 +10,9 @@
 
 namespace moxtail::surface_windows {
 
+// The settings panel that the core asks the settings page to open.
+inline constexpr const char* ai_chat_panel_id = "deda-chat";
+
 // How a delivery waits for a page: one poll at once, then one every poll interval until limit has passed on the
 // app's monotonic clock. Tests replace pause to step a fake clock.
 struct ReadyWait {

@@ -1,9 +1,9 @@
 #include "surface_windows/surface_actions.h"
 
+#include "core/events.h"
 #include "core/warning.h"
 #include "surface_windows/placement.h"
 #include "surface_windows/ready_delivery.h"
-#include "surface_windows/surface_events.h"
 #include "surface_windows/surface_windows.h"
 
 namespace moxtail::surface_windows {
@@ -37,7 +37,7 @@ void run_surface_action(const App& app, const std::string& action, const Surface
         return;
     const std::string message = action + ": " + done.error_text();
     warn("surface action failed: " + message);
-    app.emit(events::surface_error, OrderedJson(message));
+    app.emit(events::quib_surface_error, OrderedJson(message));
 }
 
 } // namespace
@@ -59,7 +59,7 @@ Result<void> open_play_menu_surface(const App& app) {
 Result<void> open_help_surface(const App& app) {
     auto shown = show_centered(app, help_label);
     if (shown)
-        app.emit_to(help_label, events::guide_reset, OrderedJson());
+        app.emit_to(help_label, events::quib_guide_reset, OrderedJson());
     return shown;
 }
 
@@ -94,7 +94,7 @@ Result<void> open_ai_chat_settings_task(const App& app) {
     if (auto shown = open_settings_surface(app); !shown)
         return shown;
     // For a page that already listens; one that is still loading gets it from the task once it is ready.
-    app.emit_to(quib_menu_label, events::open_settings_panel, OrderedJson(ai_chat_panel_id));
+    app.emit_to(quib_menu_label, events::quib_open_settings_panel, OrderedJson(ai_chat_panel_id));
     emit_open_settings_panel(app);
     return success();
 }

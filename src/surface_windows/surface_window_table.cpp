@@ -1,5 +1,7 @@
 #include "surface_windows/surface_window_table.h"
 
+#include "core/events.h"
+
 #include <cstdlib>
 
 namespace moxtail::surface_windows {
@@ -24,7 +26,7 @@ std::vector<SurfaceWindowSpec> build_table() {
     table.push_back(row(quib_menu_label, "Moxtail Menu", "menu.html", 520, 420, 420, 320));
 
     auto play = row(play_menu_label, "Moxtail Play", "play-menu.html", 520, 430, 380, 280);
-    play.visibility_notice = VisibilityNotice{pet_window_label, "quib-play-game-menu-visibility"};
+    play.visibility_notice = VisibilityNotice{pet_window_label, events::quib_play_game_menu_visibility};
     table.push_back(play);
 
     auto chat = row(deda_chat_label, "Moxtail Deda Chat", "deda-chat.html", 360, 260, 320, 220);

@@ -18,7 +18,7 @@ class SurfaceActions : public SurfaceTest {
 protected:
     void SetUp() override {
         add_pet_window();
-        cursor = CursorPosition{100, 100};
+        cursor = platform::PhysicalPoint{100, 100};
     }
 };
 

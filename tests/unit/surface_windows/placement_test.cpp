@@ -8,7 +8,7 @@ namespace {
 
 struct CursorCase {
     const char* name;
-    std::optional<CursorPosition> cursor;
+    std::optional<platform::PhysicalPoint> cursor;
     std::vector<MonitorInfo> screens;
     SurfacePoint anchored; // cursor_anchored_position(420)
 };
@@ -18,11 +18,11 @@ const MonitorInfo scaled{"b", 0, 0, 2880, 1620, 1.5, true};
 const MonitorInfo narrow{"c", 100, 0, 500, 1080, 1, true};
 
 const CursorCase cursor_cases[] = {
-    {"near the bottom right corner", CursorPosition{1900, 1000}, {full_hd}, {1392, 652}},
-    {"near the top left corner", CursorPosition{100, 100}, {full_hd}, {112, 112}},
-    {"on a scaled monitor", CursorPosition{300, 300}, {scaled}, {212, 212}},
-    {"on a monitor narrower than the window", CursorPosition{550, 100}, {narrow}, {108, 112}},
-    {"with no monitor at all", CursorPosition{50, 60}, {}, {62, 72}},
+    {"near the bottom right corner", platform::PhysicalPoint{1900, 1000}, {full_hd}, {1392, 652}},
+    {"near the top left corner", platform::PhysicalPoint{100, 100}, {full_hd}, {112, 112}},
+    {"on a scaled monitor", platform::PhysicalPoint{300, 300}, {scaled}, {212, 212}},
+    {"on a monitor narrower than the window", platform::PhysicalPoint{550, 100}, {narrow}, {108, 112}},
+    {"with no monitor at all", platform::PhysicalPoint{50, 60}, {}, {62, 72}},
     {"with no cursor", std::nullopt, {full_hd}, {96, 96}},
 };
 
@@ -38,17 +38,17 @@ TEST_F(SurfaceTest, CursorAnchoredPosition) {
 }
 
 TEST_F(SurfaceTest, CursorOutsideEveryMonitorUsesThePrimaryOne) {
-    cursor = CursorPosition{5000, 5000};
+    cursor = platform::PhysicalPoint{5000, 5000};
     screens = {screen(1920, 0, 1920, 1080, 1, false), screen(0, 0, 1920, 1080, 1, true)};
     EXPECT_EQ(cursor_anchored_position(app, 420), (SurfacePoint{1392, 652}));
     EXPECT_EQ(centered_on_cursor_monitor(app, 460, 480), (SurfacePoint{730, 300}));
 }
 
 TEST_F(SurfaceTest, CenteredOnCursorMonitor) {
-    cursor = CursorPosition{2000, 10};
+    cursor = platform::PhysicalPoint{2000, 10};
     screens = {screen(0, 0, 1920, 1080), screen(1920, 0, 400, 300, 1, false)};
     EXPECT_EQ(centered_on_cursor_monitor(app, 460, 480), (SurfacePoint{1928, 8})) << "too small: 8 inside";
-    cursor = CursorPosition{10, 10};
+    cursor = platform::PhysicalPoint{10, 10};
     EXPECT_EQ(centered_on_cursor_monitor(app, 460, 480), (SurfacePoint{730, 300}));
     cursor.reset();
     EXPECT_EQ(centered_on_cursor_monitor(app, 460, 480), (SurfacePoint{730, 300})) << "no cursor: primary";

@@ -54,7 +54,7 @@ protected:
     SurfaceTest() : app(host, "") {
         app.manage(manager);
         auto source = std::make_shared<surface_windows::PlacementSource>();
-        source->cursor = [this](const App&) -> Result<surface_windows::CursorPosition> {
+        source->cursor = [this](const App&) -> Result<platform::PhysicalPoint> {
             if (!cursor)
                 return fail("no pointer");
             return *cursor;
@@ -89,7 +89,7 @@ protected:
     App app;
     std::shared_ptr<surface_windows::SurfaceWindowManager> manager =
         std::make_shared<surface_windows::SurfaceWindowManager>();
-    std::optional<surface_windows::CursorPosition> cursor;
+    std::optional<platform::PhysicalPoint> cursor;
     std::vector<MonitorInfo> screens{screen(0, 0, 1920, 1080)};
 };
 
