@@ -223,3 +223,15 @@ TEST(SurfaceCommandRows, AreBoundToTheirBodies) {
         EXPECT_TRUE(row->invoker.run) << name;
     }
 }
+
+TEST_F(SurfaceActions, EveryShowPutsTheRowsFlagsBack) {
+    ASSERT_TRUE(cmd::show_quib_menu(app, 0, 0, 520, 420));
+    auto& window = host.windows.at("quib-menu");
+    window.always_on_top = false;
+    window.skip_taskbar = false;
+    window.decorations = true;
+    ASSERT_TRUE(cmd::show_quib_menu(app, 0, 0, 520, 420));
+    EXPECT_TRUE(window.always_on_top);
+    EXPECT_TRUE(window.skip_taskbar);
+    EXPECT_FALSE(window.decorations);
+}
