@@ -7,8 +7,12 @@
 #include "main/app_context.h"
 #include "main/setup.h"
 #include "main/tray.h"
+#include "pet_window/desktop_source.h"
 #include "pet_window/modifier_listener.h"
 #include "platform/paths.h"
+#include "surface_windows/placement.h"
+#include "surface_windows/surface_actions.h"
+#include "surface_windows/surface_windows.h"
 
 #include <pthread.h>
 
@@ -61,6 +65,7 @@ startup::SetupSteps setup_steps() {
     steps.start_input_polling = [](const App& app) { return pet_window::start_modifier_key_listener(app); };
     // Loading the configuration for the tray labels creates config.yaml on first start.
     steps.current_language = [](const App& app) { return config::current_language(app); };
+    steps.prepare_surface_windows = surface_windows::prepare_surface_windows;
     return steps;
 }
 
@@ -69,7 +74,31 @@ host::HostHooks host_hooks() {
     hooks.setup = [](const App& app) { return startup::setup_app(app, setup_steps()); };
     hooks.command = [](const App& app, bridge::CommandCall& call) { return commands::dispatch_command(app, call); };
     hooks.menu_event = [](const App& app, const std::string& id) { tray::handle_tray_menu_event(app, id); };
+    hooks.window_event = surface_windows::handle_surface_window_event;
     return hooks;
+}
+
+// The surface windows' state and the tray's window actions, registered before any window exists.
+void manage_surface_windows(const App& app) {
+    app.manage(std::make_shared<surface_windows::SurfaceWindowManager>());
+    auto placement = std::make_shared<surface_windows::PlacementSource>();
+    placement->cursor = [](const App& handle) -> Result<platform::PhysicalPoint> {
+        auto position = pet_window::desktop_source(handle)->cursor_position();
+        if (!position)
+            return fail("the pointer position cannot be read");
+        return *position;
+    };
+    placement->monitors = [](const App& handle) -> Result<std::vector<MonitorInfo>> {
+        return pet_window::desktop_source(handle)->monitors();
+    };
+    app.manage(std::move(placement));
+    auto actions = std::make_shared<tray::TrayActions>();
+    actions->open_settings = surface_windows::open_settings_surface;
+    actions->open_notifications = surface_windows::open_notifications_surface;
+    actions->open_help = surface_windows::open_help_surface;
+    actions->open_about = surface_windows::open_about_surface;
+    actions->toggle_quib = surface_windows::toggle_quib_visibility;
+    app.manage(std::move(actions));
 }
 
 } // namespace
@@ -96,6 +125,7 @@ int app_main(int argc, char** argv) {
     }
     host::HostApplication host(argc, argv, *data_dir);
     host.set_hooks(host_hooks());
+    manage_surface_windows(host.app());
     const int status = host.run(context->main_window);
     const bool drained = host.app().shutdown();
     host.teardown();

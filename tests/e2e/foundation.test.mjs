@@ -64,13 +64,23 @@ describe('pet window', () => {
       document.body.appendChild(block);
     });
     const id = await windowId(desktop, 'Moxtail');
-    const info = (await run('xwininfo', ['-id', id], { env: desktop.env })).stdout;
-    const x = Number(/Absolute upper-left X:\s+(-?\d+)/.exec(info)[1]);
-    const y = Number(/Absolute upper-left Y:\s+(-?\d+)/.exec(info)[1]);
-    const outside = await desktop.pixel(x > 20 ? x - 10 : x + 300, y + 100);
-    await waitFor(async () => (await desktop.pixel(x + 60, y + 100)).join() === '255,0,0', { what: 'the red block' });
-    const clear = await desktop.pixel(x + 180, y + 100);
-    assert.deepEqual(clear, outside);
+    // The pet page moves and resizes its window after every layout: read the place and the pixels together.
+    const sample = async () => {
+      const info = (await run('xwininfo', ['-id', id], { env: desktop.env })).stdout;
+      const x = Number(/Absolute upper-left X:\s+(-?\d+)/.exec(info)[1]);
+      const y = Number(/Absolute upper-left Y:\s+(-?\d+)/.exec(info)[1]);
+      const outside = await desktop.pixel(x > 20 ? x - 10 : x + 300, y + 100);
+      const block = await desktop.pixel(x + 60, y + 100);
+      const clear = await desktop.pixel(x + 180, y + 100);
+      return { block: block.join(), clear, outside };
+    };
+    let last;
+    await waitFor(async () => {
+      last = await sample();
+      return last.block === '255,0,0' && last.clear.join() === last.outside.join();
+    }, { what: 'the red block beside a see-through part of the window' }).catch(() => {});
+    assert.equal(last.block, '255,0,0');
+    assert.deepEqual(last.clear, last.outside);
   });
 });
 

@@ -2,6 +2,7 @@
 #include "commands/dispatch.h"
 #include "support/fake_host.h"
 #include "support/temp_dir.h"
+#include "surface_windows/surface_window_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ namespace {
 
 class Table : public ::testing::Test {
 protected:
+    void SetUp() override { app.manage(std::make_shared<surface_windows::SurfaceWindowManager>()); }
     void TearDown() override { app.shutdown(); }
 
     bridge::Answer call(const std::string& name, Json body = Json::object()) {
@@ -127,8 +129,6 @@ TEST_F(Table, CommandsOfUnbuiltOwnersDecodeFirstThenSayTheyAreNotAvailable) {
              {"ask_ai_chat_stream", R"({"message":"hi"})",
               "invalid args `requestId` for command `ask_ai_chat_stream`: command ask_ai_chat_stream missing "
               "required key requestId"},
-             {"emit_surface_window_event", R"({"label":"quib-menu","event":"x","payload":null})",
-              "emit_surface_window_event is not available yet"},
          }) {
         auto answer = call(c.name, Json::parse(c.body));
         EXPECT_FALSE(answer.ok) << c.name;
