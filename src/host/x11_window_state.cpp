@@ -22,7 +22,7 @@ xcb_connection_t* connection() {
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     auto cookie = xcb_intern_atom(c, 0, uint16_t(std::char_traits<char>::length(name)), name);
     auto* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+    xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return value;
 }
