@@ -4,7 +4,7 @@ namespace moxtail::host {
 
 namespace {
 
-constexpr qsizetype part_size = 4 * 1024 * 1024;
+constexpr qsizetype part_size = 256 * 1024;
 // Frames this large are refused rather than buffered without bound (a 32 MiB byte list is about 150 MB).
 constexpr std::size_t max_frame_bytes = 512u * 1024 * 1024;
 

@@ -7,7 +7,7 @@
   if (typeof qt === 'undefined' || !qt.webChannelTransport) return;
   // __QWEBCHANNEL__
 
-  const PART_SIZE = 4 * 1024 * 1024;
+  const PART_SIZE = 256 * 1024;
   const ASSET_PREFIX = 'moxtail://app/__asset__/';
   let nextId = 1;
   let transport = null;
