@@ -1,5 +1,7 @@
 #include "commands/decode.h"
 
+#include "bridge/protocol.h"
+
 #include <limits>
 #include <sstream>
 
@@ -48,6 +50,8 @@ Result<std::uint64_t> read_u64(const Json& value) {
 }
 
 Result<std::vector<std::uint8_t>> read_byte_list(const Json& value) {
+    if (value.is_binary()) // a long byte list that crossed the bridge as Base64
+        return std::vector<std::uint8_t>(value.get_binary().begin(), value.get_binary().end());
     if (!value.is_array())
         return invalid_type(value, "a sequence of bytes");
     std::vector<std::uint8_t> bytes;
@@ -115,6 +119,12 @@ Result<void> read_field(const Json* value, const RecordField& field, Json& out) 
 }
 
 Result<ArgValue> decode_value(const Json* value, const Argument& argument, const std::string& command) {
+    // A byte value stands for the JSON list of numbers it crossed the bridge as.
+    Json plain;
+    if (value && value->is_binary() && argument.type != ArgType::byte_list) {
+        plain = bridge::plain_json(*value);
+        value = &plain;
+    }
     bool optional = argument.type == ArgType::optional_text || argument.type == ArgType::optional_unsigned;
     if (!value && !optional)
         return fail("command " + command + " missing required key " + argument.key);

@@ -31,12 +31,42 @@
     transport.send(offset === 0 ? text : text.slice(offset));
   }
 
+  // Long lists of bytes (an avatar pack) cross as Base64 text, named in the frame's "bin" list; the core
+  // turns them back into the same list. JSON of 32 MiB of numbers would be about 150 MB of text.
+  const BYTES_AS_TEXT_FROM = 1024;
+  function isByteList(value) {
+    if (!Array.isArray(value) || value.length < BYTES_AS_TEXT_FROM) return false;
+    for (let i = 0; i < value.length; i += 1) {
+      const byte = value[i];
+      if (typeof byte !== 'number' || (byte & 255) !== byte) return false;
+    }
+    return true;
+  }
+  function byteListText(value) {
+    const parts = [];
+    for (let i = 0; i < value.length; i += 0x8000) parts.push(String.fromCharCode.apply(null, value.slice(i, i + 0x8000)));
+    return btoa(parts.join(''));
+  }
+  function frameFor(id, cmd, args) {
+    if (args === undefined) return { id, cmd };
+    if (args === null || typeof args !== 'object' || Array.isArray(args)) return { id, cmd, args };
+    let copy = null;
+    const bin = [];
+    for (const key of Object.keys(args)) {
+      if (!isByteList(args[key])) continue;
+      if (!copy) copy = { ...args };
+      copy[key] = byteListText(args[key]);
+      bin.push(key);
+    }
+    return copy ? { id, cmd, args: copy, bin } : { id, cmd, args };
+  }
+
   function call(cmd, args) {
     return new Promise((resolve, reject) => {
       const id = nextId++;
       let text;
       try {
-        text = JSON.stringify(args === undefined ? { id, cmd } : { id, cmd, args });
+        text = JSON.stringify(frameFor(id, cmd, args));
       } catch (error) {
         reject(String(error));
         return;

@@ -8,6 +8,7 @@
 //   allow_folder {path}     allows a folder on the asset route
 //   quit                    exits with status 0
 // MOXTAIL_PROBE_PAGES="label=page,..." creates more windows at start-up (hidden with MOXTAIL_PROBE_HIDDEN).
+#include "bridge/protocol.h"
 #include "host/host_application.h"
 
 #include <cstdlib>
@@ -26,7 +27,7 @@ bool handle(const App& app, bridge::CommandCall& call) {
     using bridge::Answer;
     const Json& body = call.body;
     if (call.name == "echo") {
-        call.answer(Answer::value(dump_compact(body.value("value", Json()))));
+        call.answer(Answer::value(dump_compact(bridge::plain_json(body.value("value", Json())))));
     } else if (call.name == "fail") {
         call.answer(Answer::error(body.value("text", std::string())));
     } else if (call.name == "emit_then_answer") {

@@ -52,3 +52,40 @@ TEST(CommandCall, AnswersAtMostOnce) {
     call.answer(Answer::error("again"));
     EXPECT_EQ(answers, 1);
 }
+
+TEST(BridgeProtocol, ByteListsNamedInBinBecomeByteValues) {
+    auto call = parse_call_frame(R"({"id":2,"cmd":"upload_avatar","args":{"originalName":"a.zip","bytes":"AAEC/w=="},"bin":["bytes"]})");
+    ASSERT_TRUE(call) << call.error_text();
+    ASSERT_TRUE(call->args["bytes"].is_binary());
+    const std::vector<std::uint8_t>& bytes = call->args["bytes"].get_binary();
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0, 1, 2, 255}));
+    EXPECT_EQ(plain_json(call->args)["bytes"], Json::parse("[0,1,2,255]"));
+    EXPECT_EQ(call->args["originalName"], "a.zip");
+}
+
+TEST(BridgeProtocol, RefusesBadByteListFrames) {
+    for (const char* text : {R"({"id":1,"cmd":"x","args":{"b":"AAE"},"bin":["b"]})",
+                             R"({"id":1,"cmd":"x","args":{"b":"AA=="},"bin":["c"]})",
+                             R"({"id":1,"cmd":"x","args":{"b":[1]},"bin":["b"]})",
+                             R"({"id":1,"cmd":"x","args":{"b":"AB=="},"bin":["b"]})",
+                             R"({"id":1,"cmd":"x","args":{"b":"A*=="},"bin":["b"]})"}) {
+        auto call = parse_call_frame(text);
+        ASSERT_FALSE(call) << text;
+        EXPECT_EQ(call.error_text(), "invalid bridge call: bad byte list");
+    }
+}
+
+TEST(Base64, DecodesStrictlyAndRoundTripsEveryLength) {
+    struct Case {
+        const char* text;
+        std::vector<std::uint8_t> bytes;
+    };
+    for (const Case& c : std::vector<Case>{{"", {}}, {"Zg==", {'f'}}, {"Zm8=", {'f', 'o'}}, {"Zm9v", {'f', 'o', 'o'}},
+                                           {"Zm9vYg==", {'f', 'o', 'o', 'b'}}}) {
+        auto bytes = decode_base64(c.text);
+        ASSERT_TRUE(bytes) << c.text;
+        EXPECT_EQ(*bytes, c.bytes) << c.text;
+    }
+    for (const char* bad : {"Zg=", "Z===", "Zh==", "Zm9=Yg==", "Zm 9"})
+        EXPECT_FALSE(decode_base64(bad)) << bad;
+}

@@ -104,15 +104,16 @@ TEST_F(Table, CommandsOfUnbuiltOwnersDecodeFirstThenSayTheyAreNotAvailable) {
         const char* text;
     };
     for (const Case& c : std::vector<Case>{
-             {"list_avatars", "{}", "list_avatars is not available yet"},
-             {"list_avatars", "[1,2]", "list_avatars is not available yet"},
+             {"get_notifications", "{}", "get_notifications is not available yet"},
+             {"get_notifications", "[1,2]", "get_notifications is not available yet"},
              {"set_liveliness", "{}",
               "invalid args `liveliness` for command `set_liveliness`: command set_liveliness missing required key "
               "liveliness"},
              {"set_liveliness", R"({"liveliness":"0.5"})",
               "invalid args `liveliness` for command `set_liveliness`: invalid type: string \"0.5\", expected a "
               "number"},
-             {"screen_tutor_target_point", R"({"x":1,"y":2,"z":3})", "screen_tutor_target_point is not available yet"},
+             {"capture_context_window", R"({"x":1,"y":2,"width":3,"height":4,"z":5})",
+              "capture_context_window is not available yet"},
              {"show_screen_osd", R"({"points":[],"durationMs":1500.5})",
               "invalid args `durationMs` for command `show_screen_osd`: invalid type: floating point `1500.5`, "
               "expected an unsigned integer"},
