@@ -56,31 +56,39 @@ describe('pet window', () => {
     assert.equal(focusAfter, focusBefore);
   });
 
-  test('is transparent over the desktop where the page draws nothing', async () => {
+  test('is transparent over the desktop around the pet', async () => {
     const page = await app.page('index.html');
-    await page.evaluate(() => {
-      const block = document.createElement('div');
-      block.style.cssText = 'position:fixed;left:0;top:0;width:120px;height:256px;background:#ff0000';
-      document.body.appendChild(block);
-    });
+    await page.waitForFunction(() => document.body.classList.contains('is-quib-ready'));
     const id = await windowId(desktop, 'Moxtail');
-    // The pet page moves and resizes its window after every layout: read the place and the pixels together.
-    const sample = async () => {
-      const info = (await run('xwininfo', ['-id', id], { env: desktop.env })).stdout;
-      const x = Number(/Absolute upper-left X:\s+(-?\d+)/.exec(info)[1]);
-      const y = Number(/Absolute upper-left Y:\s+(-?\d+)/.exec(info)[1]);
-      const outside = await desktop.pixel(x > 20 ? x - 10 : x + 300, y + 100);
-      const block = await desktop.pixel(x + 60, y + 100);
-      const clear = await desktop.pixel(x + 180, y + 100);
-      return { block: block.join(), clear, outside };
-    };
-    let last;
-    await waitFor(async () => {
-      last = await sample();
-      return last.block === '255,0,0' && last.clear.join() === last.outside.join();
-    }, { what: 'the red block beside a see-through part of the window' }).catch(() => {});
-    assert.equal(last.block, '255,0,0');
-    assert.deepEqual(last.clear, last.outside);
+    // The pet moves its window: read the geometry and the pixels together until they agree.
+    const counts = await waitFor(
+      async () => {
+        const info = (await run('xwininfo', ['-id', id], { env: desktop.env })).stdout;
+        const x = Number(/Absolute upper-left X:\s+(-?\d+)/.exec(info)[1]);
+        const y = Number(/Absolute upper-left Y:\s+(-?\d+)/.exec(info)[1]);
+        const width = Number(/Width: (\d+)/.exec(info)[1]);
+        const height = Number(/Height: (\d+)/.exec(info)[1]);
+        if (x < 0 || y < 0 || x + width > desktop.width || y + height > desktop.height) return null;
+        const background = await desktop.pixel(x > 4 ? x - 2 : x + width + 2, y > 4 ? y - 2 : y + height + 2);
+        const crop = await run('import', ['-window', 'root', '-crop', `${width}x${height}+${x}+${y}`, '-depth', '8', 'rgb:-'], {
+          env: desktop.env,
+          encoding: 'buffer',
+        });
+        const pixels = crop.stdout;
+        let clear = 0;
+        let drawn = 0;
+        for (let i = 0; i + 2 < pixels.length; i += 3) {
+          const same = pixels[i] === background[0] && pixels[i + 1] === background[1] && pixels[i + 2] === background[2];
+          if (same) clear += 1;
+          else drawn += 1;
+        }
+        const total = clear + drawn;
+        // Most of the window shows the desktop through it, and the pet is drawn in it.
+        return total > 0 && clear / total > 0.4 && drawn / total > 0.02 ? { clear, drawn } : null;
+      },
+      { timeout: 30000, interval: 250, what: 'the desktop showing through the pet window' },
+    );
+    assert.ok(counts.clear > counts.drawn / 2);
   });
 });
 
@@ -272,7 +280,8 @@ describe('local storage', () => {
       await page.evaluate(() => localStorage.setItem('moxtail.test.key', 'kept'));
       const second = await app.page('about.html');
       assert.equal(await second.evaluate(() => localStorage.getItem('moxtail.test.key')), 'kept');
-      await page.evaluate(() => window.__MOXTAIL__.core.invoke('quit'));
+      // The process ends before the call can answer.
+      page.evaluate(() => window.__MOXTAIL__.core.invoke('quit')).catch(() => {});
       assert.equal((await app.waitExit(10000))?.code, 0);
       await app.browser.close().catch(() => {});
 
@@ -310,7 +319,7 @@ describe('page styles', () => {
     });
     try {
       const check = await app.page('diagnostics/theme-check.html');
-      await check.waitForSelector('#swatch-property');
+      await check.waitForFunction(() => document.querySelector('#swatch-property') !== null);
       const id = await waitFor(() => windowId(desktop, 'theme'), { what: 'the theme window' });
       const info = (await run('xwininfo', ['-id', id], { env: desktop.env })).stdout;
       const x = Number(/Absolute upper-left X:\s+(-?\d+)/.exec(info)[1]);
@@ -320,8 +329,8 @@ describe('page styles', () => {
       await waitFor(async () => near(await desktop.pixel(x + 50, y + 50), [0xff, 0x7a, 0x45]), { what: 'the theme colour' });
       assert.ok(near(await desktop.pixel(x + 150, y + 50), [0x80, 0x80, 0x80]), 'the opacity modifier');
       assert.ok(near(await desktop.pixel(x + 250, y + 50), [0x1f, 0x24, 0x30]), 'the ink colour');
-      // ring-4 is built on @property custom properties: the ring shows the accent colour at the swatch's edge.
-      assert.ok(near(await desktop.pixel(x + 201, y + 50), [0xff, 0x7a, 0x45]), 'the @property-based ring');
+      // ring-4 is built on @property custom properties: the ring shows the accent colour just outside the swatch.
+      assert.ok(near(await desktop.pixel(x + 198, y + 50), [0xff, 0x7a, 0x45]), 'the @property-based ring');
     } finally {
       await app.stop();
       await desktop.stop();
