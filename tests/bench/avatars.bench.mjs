@@ -64,11 +64,10 @@ try {
       await sleep(20);
     }
   })();
-  // A rough share of the page's own part: the array of numbers and one JSON text of it.
-  const encodeMs = await page.evaluate(() => {
+  // The caller's own part before the bridge sees anything: the array of numbers the settings page builds.
+  const arrayMs = await page.evaluate(() => {
     const start = performance.now();
-    const text = JSON.stringify({ originalName: 'big.zip', bytes: Array.from(window.benchPack) });
-    return text.length > 0 ? performance.now() - start : 0;
+    return Array.from(window.benchPack).length > 0 ? performance.now() - start : 0;
   });
   const result = await page.evaluate(async () => {
     const start = performance.now();
@@ -87,7 +86,7 @@ try {
   const after = treeMemory(app.child.pid);
   if (result.error) console.log(`upload_avatar failed: ${result.error}`);
   console.log(`upload_avatar of a ${mib(pack.length / 1024)} MiB pack: ${(result.ms / 1000).toFixed(2)} s, installed as ${result.id ?? 'nothing'}`);
-  console.log(`  of which the page alone spends about ${(encodeMs / 1000).toFixed(2)} s building the array and its JSON text`);
+  console.log(`  of which building the array of numbers in the page alone takes about ${(arrayMs / 1000).toFixed(2)} s`);
   console.log(
     `app process tree: baseline PSS ${mib(baseline.pss)} MiB, RSS ${mib(baseline.rss)} MiB; ` +
       `peak extra PSS ${mib(peak.pss - baseline.pss)} MiB, RSS ${mib(peak.rss - baseline.rss)} MiB; ` +
