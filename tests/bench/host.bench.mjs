@@ -1,43 +1,12 @@
 // Host benchmarks on the test desktop: the invoke round trip of an empty command, and the memory of the
 // whole process tree with eight windows beside a bare Qt WebEngine program with eight blank views.
-import { readFileSync, readdirSync } from 'node:fs';
 import { spawn } from 'node:child_process';
 import { join } from 'node:path';
 import { startDesktop, makeHome, launchApp, buildDir, waitFor, sleep } from '../e2e/desktop.mjs';
+import { childPids as children, treeMemory, percentile } from '../e2e/helpers.mjs';
 
 const probeExe = join(buildDir, 'tests/host/moxtail_host_probe');
 const bareExe = join(buildDir, 'tests/host/bare_webengine');
-
-function children(pid) {
-  const all = [];
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (ppid === pid) all.push(Number(entry));
-    } catch {}
-  }
-  return all;
-}
-
-export function treePss(pid) {
-  let total = 0;
-  const queue = [pid];
-  while (queue.length) {
-    const current = queue.shift();
-    try {
-      const rollup = readFileSync(`/proc/${current}/smaps_rollup`, 'utf8');
-      total += Number(/^Pss:\s+(\d+) kB/m.exec(rollup)[1]);
-    } catch {}
-    queue.push(...children(current));
-  }
-  return total;
-}
-
-function percentile(sorted, p) {
-  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
-}
 
 const desktop = await startDesktop({ compositor: true });
 const home = makeHome();
@@ -66,13 +35,13 @@ try {
   console.log(`invoke round trip (10,000 calls): p50 ${percentile(times, 50).toFixed(3)} ms, p99 ${percentile(times, 99).toFixed(3)} ms`);
 
   await sleep(4000);
-  const hostPss = treePss(app.child.pid);
+  const hostPss = treeMemory(app.child.pid).pss;
   await app.stop();
 
   const bare = spawn(bareExe, [], { env: { ...app.env, QTWEBENGINE_REMOTE_DEBUGGING: '' }, stdio: 'ignore' });
   await waitFor(() => children(bare.pid).length > 0, { what: 'the bare program' });
   await sleep(6000);
-  const barePss = treePss(bare.pid);
+  const barePss = treeMemory(bare.pid).pss;
   bare.kill('SIGTERM');
   console.log(`memory PSS, main + 7 hidden windows: ${(hostPss / 1024).toFixed(1)} MiB; bare WebEngine with 8 views: ${(barePss / 1024).toFixed(1)} MiB; ratio ${(hostPss / barePss).toFixed(2)}`);
 } finally {
