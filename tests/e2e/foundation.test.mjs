@@ -258,14 +258,23 @@ describe('asset route', () => {
       symlink: await page.evaluate((path) => window.__MOXTAIL__.core.convertFileSrc(path), `${avatars}/pixel/escape.png`),
     };
     for (const [name, url] of Object.entries(cases)) assert.deepEqual(await load(url), { loaded: false }, name);
-    const secret = await page.evaluate(async (url) => {
-      try {
-        return await (await fetch(url)).text();
-      } catch (error) {
-        return 'refused';
-      }
-    }, await page.evaluate((path) => window.__MOXTAIL__.core.convertFileSrc(path), join(home.dataDir, 'ai-chat-config.json')));
-    assert.equal(secret, 'refused');
+    // XMLHttpRequest, since Qt 6.4's engine has no fetch() for custom schemes. A file inside the scope reads,
+    // the secrets beside it do not.
+    const read = (path) =>
+      page.evaluate(
+        (url) =>
+          new Promise((resolve) => {
+            const request = new XMLHttpRequest();
+            request.onload = () => resolve(request.status === 200 ? `read ${request.responseText.length}` : 'refused');
+            request.onerror = () => resolve('refused');
+            request.open('GET', url);
+            request.send();
+          }),
+        path,
+      );
+    const urlOf = (path) => page.evaluate((file) => window.__MOXTAIL__.core.convertFileSrc(file), path);
+    assert.match(await read(await urlOf(join(home.dataDir, 'avatars/pixel/spritesheet.png'))), /^read \d+/);
+    assert.equal(await read(await urlOf(join(home.dataDir, 'ai-chat-config.json'))), 'refused');
   });
 });
 
