@@ -241,3 +241,32 @@ export async function xprop(desktop, id, property) {
 export function readJson(path) {
   return existsSync(path) ? JSON.parse(readFileSync(path, 'utf8')) : null;
 }
+
+// The centre of the app's icon inside trayer's panel, or null while it is not docked.
+export async function trayIconCentre(desktop) {
+  const lines = (await run('xwininfo', ['-root', '-tree'], { env: desktop.env })).stdout.split('\n');
+  const panel = lines.findIndex((line) => line.includes('"panel": ("panel" "trayer")'));
+  if (panel < 0) return null;
+  for (const line of lines.slice(panel + 1)) {
+    const match = /"Moxtail": \("moxtail" "Moxtail"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)/.exec(line);
+    if (match) {
+      const [width, height, x, y] = match.slice(1).map(Number);
+      return width > 1 && height > 1 ? { x: x + Math.floor(width / 2), y: y + Math.floor(height / 2) } : null;
+    }
+  }
+  return null;
+}
+
+// Chooses Quit, the last item of the tray menu, with the pointer and the keyboard, and returns the exit result
+// if the process ended within two seconds of the choice (else null). beforeChoice runs while the menu is open.
+export async function quitThroughTray(desktop, app, beforeChoice = async () => {}) {
+  const centre = await waitFor(() => trayIconCentre(desktop), { what: 'the tray icon' });
+  const visible = async () =>
+    (await run('xdotool', ['search', '--onlyvisible', '--class', 'moxtail'], { env: desktop.env })).stdout.trim().split('\n').filter(Boolean).length;
+  const before = await visible();
+  await run('xdotool', ['mousemove', String(centre.x), String(centre.y), 'click', '3'], { env: desktop.env });
+  await waitFor(async () => (await visible()) > before, { what: 'the tray menu' });
+  await beforeChoice();
+  await run('xdotool', ['key', 'Up', 'Return'], { env: desktop.env });
+  return app.waitExit(2000);
+}
