@@ -262,10 +262,24 @@ export async function trayIconCentre(desktop) {
 export async function quitThroughTray(desktop, app, beforeChoice = async () => {}) {
   const centre = await waitFor(() => trayIconCentre(desktop), { what: 'the tray icon' });
   const visible = async () =>
-    (await run('xdotool', ['search', '--onlyvisible', '--class', 'moxtail'], { env: desktop.env })).stdout.trim().split('\n').filter(Boolean).length;
-  const before = await visible();
+    (await run('xdotool', ['search', '--onlyvisible', '--class', 'moxtail'], { env: desktop.env })).stdout.trim().split('\n').filter(Boolean);
+  const before = new Set(await visible());
   await run('xdotool', ['mousemove', String(centre.x), String(centre.y), 'click', '3'], { env: desktop.env });
-  await waitFor(async () => (await visible()) > before, { what: 'the tray menu' });
+  // The menu is the new window that opens at the pointer.
+  const menuShown = async () => {
+    for (const id of await visible()) {
+      if (before.has(id)) continue;
+      const info = (await run('xwininfo', ['-id', id], { env: desktop.env })).stdout;
+      const [x, y, width, height] = [/Absolute upper-left X:\s+(-?\d+)/, /Absolute upper-left Y:\s+(-?\d+)/, /Width: (\d+)/, /Height: (\d+)/].map(
+        (pattern) => Number(pattern.exec(info)?.[1]),
+      );
+      const dx = Math.max(x - centre.x, 0, centre.x - (x + width));
+      const dy = Math.max(y - centre.y, 0, centre.y - (y + height));
+      if (width > 1 && height > 1 && dx <= 40 && dy <= 40) return true;
+    }
+    return false;
+  };
+  await waitFor(menuShown, { what: 'the tray menu' });
   await beforeChoice();
   await run('xdotool', ['key', 'Up', 'Return'], { env: desktop.env });
   return app.waitExit(2000);
