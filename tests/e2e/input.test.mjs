@@ -2,8 +2,9 @@
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startDesktop, makeHome, launchApp, run, waitFor, quitThroughTray } from './desktop.mjs';
+import { SURFACE_PAGES } from './helpers.mjs';
 
-const surfacePages = ['menu.html', 'play-menu.html', 'deda-chat.html', 'screen-osd.html', 'help.html', 'about.html', 'notifications.html'];
+const surfacePages = SURFACE_PAGES.filter((name) => name !== 'index.html');
 const watched = ['quib-control-double', 'quib-play-game-menu-request', 'quib-global-pointer'];
 
 // Collects every watched event with the page's own clock.
@@ -28,7 +29,7 @@ describe('global input on the pet window', () => {
   before(async () => {
     desktop = await startDesktop({ tray: true, width: 1280, height: 800 });
     home = makeHome();
-    app = await launchApp(desktop, { home, pages: ['index.html', ...surfacePages] });
+    app = await launchApp(desktop, { home, pages: SURFACE_PAGES });
     pet = await app.page('index.html');
     await collect(pet);
     surfaces = [];

@@ -4,9 +4,8 @@ import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync, existsSync, chmodSync } from 'node:fs';
 import { join } from 'node:path';
 import { startDesktop, makeHome, launchApp, windowId, xprop, run, waitFor, readJson, quitThroughTray } from './desktop.mjs';
+import { SURFACE_PAGES, invoke } from './helpers.mjs';
 
-const surfacePages = ['menu.html', 'play-menu.html', 'deda-chat.html', 'screen-osd.html', 'help.html', 'about.html', 'notifications.html'];
-const allPages = ['index.html', ...surfacePages];
 
 const trayIds = ['tray-settings', 'tray-notifications', 'tray-help', 'tray-about', 'tray-toggle-quib', 'tray-quit'];
 const englishLabels = ['Settings', 'Notifications', 'Help', 'About', 'Toggle Quib', 'Quit'];
@@ -28,16 +27,6 @@ const commandNames = [
   'get_notifications', 'ingest_notifications_feed', 'set_notifications_feed_url', 'mark_notification_read',
   'record_notifications_refresh_failure', 'open_notification_link',
 ];
-
-const invoke = (page, name, args = {}) =>
-  page.evaluate(
-    ([command, values]) =>
-      window.__MOXTAIL__.core.invoke(command, values).then(
-        (value) => ({ value }),
-        (error) => ({ error: String(error) }),
-      ),
-    [name, args],
-  );
 
 async function bridgePage(app) {
   const page = await app.page('index.html');
@@ -103,7 +92,7 @@ describe('start-up without a tray host', () => {
   before(async () => {
     desktop = await startDesktop();
     home = makeHome();
-    app = await launchApp(desktop, { home, pages: allPages });
+    app = await launchApp(desktop, { home, pages: SURFACE_PAGES });
   });
   after(async () => {
     await app?.stop();
@@ -126,7 +115,7 @@ describe('start-up without a tray host', () => {
     );
     const warnings = app.stderr.split('\n').filter((line) => line.startsWith('warning: failed to set up tray; continuing without tray: '));
     assert.equal(warnings.length, 1, app.stderr);
-    assert.deepEqual(await invoke(page, 'get_app_about'), { value: { name: 'Moxtail', version: '0.3.1', commit: 'unknown' } });
+    assert.deepEqual(await invoke(page, 'get_app_about', {}), { value: { name: 'Moxtail', version: '0.3.1', commit: 'unknown' } });
     assert.equal(app.child.exitCode, null);
   });
 });
@@ -138,7 +127,7 @@ describe('tray', () => {
     const stateFile = join(home.home, 'tray-state.json');
     const app = await launchApp(desktop, {
       home,
-      pages: allPages,
+      pages: SURFACE_PAGES,
       env: { MOXTAIL_TRAY_STATE_FILE: stateFile, PATH: quietPath(home) },
     });
     try {
@@ -151,13 +140,13 @@ describe('tray', () => {
       const page = await bridgePage(app);
       const unknown = [];
       for (const name of commandNames) {
-        const answer = await invoke(page, name);
+        const answer = await invoke(page, name, {});
         if (answer.error === `command ${name} not found`) unknown.push(name);
       }
       assert.equal(commandNames.length, 59);
       assert.deepEqual(unknown, []);
       // And a name outside the table is unknown.
-      assert.deepEqual(await invoke(page, 'get_everything'), { error: 'command get_everything not found' });
+      assert.deepEqual(await invoke(page, 'get_everything', {}), { error: 'command get_everything not found' });
 
       await quitWhileBusy(desktop, app, page);
     } finally {
@@ -172,7 +161,7 @@ describe('tray', () => {
     const home = makeHome();
     const stateFile = join(home.home, 'tray-state.json');
     home.writeConfig('preferences:\n  language: zh-CN\n');
-    const app = await launchApp(desktop, { home, pages: allPages, env: { MOXTAIL_TRAY_STATE_FILE: stateFile } });
+    const app = await launchApp(desktop, { home, pages: SURFACE_PAGES, env: { MOXTAIL_TRAY_STATE_FILE: stateFile } });
     try {
       const state = await waitFor(() => readJson(stateFile), { what: 'the tray state' });
       assert.deepEqual(labelsOf(state), chineseLabels);
