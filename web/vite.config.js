@@ -58,6 +58,7 @@ export default defineConfig({
       input: Object.fromEntries([
         ...pages.map((page) => [page, resolve(here, `${page}.html`)]),
         ['theme-check', resolve(here, 'diagnostics/theme-check.html')],
+        ['sprite-reference', resolve(here, 'diagnostics/sprite-reference.html')],
       ]),
     },
   },

@@ -8,6 +8,7 @@
 //   allow_folder {path}     allows a folder on the asset route
 //   quit                    exits with status 0
 // MOXTAIL_PROBE_PAGES="label=page,..." creates more windows at start-up (hidden with MOXTAIL_PROBE_HIDDEN).
+// MOXTAIL_PROBE_MAIN_PAGE puts another page in the main window in place of index.html.
 #include "bridge/protocol.h"
 #include "host/host_application.h"
 
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
     WindowDescription main;
     main.label = "main";
     main.title = "Moxtail";
-    main.page = "index.html";
+    const char* main_page = std::getenv("MOXTAIL_PROBE_MAIN_PAGE");
+    main.page = main_page ? main_page : "index.html";
     main.width = 240;
     main.height = 256;
     main.transparent = true;
