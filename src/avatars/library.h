@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text.h"
+
 #include "core/json.h"
 #include "core/result.h"
 
@@ -30,8 +32,7 @@ inline constexpr std::string_view fallback_avatar_id = "verovi";
 // The avatars folder under the app data folder; nothing is created.
 std::filesystem::path avatars_dir(const std::filesystem::path& app_data_dir);
 
-// Trims Unicode White_Space at both ends of UTF-8 text.
-std::string trim_white_space(std::string_view text);
+using moxtail::trim_white_space;
 
 // True for a trimmed id of 1..64 ASCII letters, digits, "-" and "_" that is not reserved.
 bool validate_avatar_id(std::string_view id);

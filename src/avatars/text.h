@@ -1,12 +1,14 @@
 #pragma once
 
+#include "core/text.h"
+
 #include <string>
 #include <string_view>
 
 namespace moxtail::avatars {
 
-// True when text is well-formed UTF-8.
-bool is_valid_utf8(std::string_view text);
+using moxtail::is_valid_utf8;
+using moxtail::trim_white_space;
 
 // Unicode full lower-case mapping (final sigma included) of UTF-8 text.
 std::string lower_case(std::string_view text);

@@ -102,7 +102,7 @@ Result<OrderedJson> set_bubble_style(const App& app, double bubble_scale, double
 
 Result<OrderedJson> set_active_avatar(const App& app, const std::string& avatar_id) {
     return set(app, [&](AppConfig& c) {
-        c.avatar.active_id = trim_unicode(avatar_id).empty() ? default_avatar_config().active_id : avatar_id;
+        c.avatar.active_id = trim_white_space(avatar_id).empty() ? default_avatar_config().active_id : avatar_id;
     });
 }
 

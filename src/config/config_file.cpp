@@ -95,7 +95,7 @@ void migrate_config(AppConfig& c) {
 
 void normalize_config(AppConfig& c) {
     const AvatarConfig defaults = default_avatar_config();
-    if (trim_unicode(c.avatar.active_id).empty() || c.avatar.active_id == "default")
+    if (trim_white_space(c.avatar.active_id).empty() || c.avatar.active_id == "default")
         c.avatar.active_id = defaults.active_id;
     c.avatar.base_facing = normalize_base_facing(c.avatar.base_facing);
     c.play.collectible_skin = normalize_collectible_skin(c.play.collectible_skin);

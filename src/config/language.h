@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,8 +23,8 @@ std::string normalize_appearance(const std::string& text);
 std::string normalize_base_facing(const std::string& text);
 std::string normalize_collectible_skin(const std::string& text);
 
-bool is_valid_utf8(const std::string& text);
-// Removes Unicode white space at both ends (the text must be valid UTF-8 for non-ASCII blanks to go).
-std::string trim_unicode(const std::string& text);
+// The text helpers the configuration shares with the rest of the core.
+using moxtail::is_valid_utf8;
+using moxtail::trim_white_space;
 
 } // namespace moxtail::config

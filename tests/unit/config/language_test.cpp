@@ -67,9 +67,9 @@ TEST(UiLanguage, NormalizersReduceEveryText) {
 }
 
 TEST(UiLanguage, TrimsUnicodeWhiteSpaceOnly) {
-    EXPECT_EQ(trim_unicode("\xC2\xA0 a b\xE2\x80\xA9\n"), "a b");
-    EXPECT_EQ(trim_unicode("   "), "");
-    EXPECT_EQ(trim_unicode("\xE4\xB8\xAD"), "\xE4\xB8\xAD");
+    EXPECT_EQ(trim_white_space("\xC2\xA0 a b\xE2\x80\xA9\n"), "a b");
+    EXPECT_EQ(trim_white_space("   "), "");
+    EXPECT_EQ(trim_white_space("\xE4\xB8\xAD"), "\xE4\xB8\xAD");
     EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80")); // a surrogate
     EXPECT_FALSE(is_valid_utf8("\xC0\xAF"));     // an overlong form
     EXPECT_TRUE(is_valid_utf8("\xF0\x9F\x90\xBE"));
