@@ -29,13 +29,13 @@ native: web
 run: build
 	tools/run.sh $(BUILD)/src/main/moxtail
 
-test: build
+test: build format-check
 	tools/run-tests.sh $(BUILD)
 
 bench: build
 	tools/bench.sh $(BUILD)
 
-format-check:
+format-check: deps
 	clang-format --dry-run --Werror $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h')
 
 clean:

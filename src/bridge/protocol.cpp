@@ -4,7 +4,9 @@
 
 namespace moxtail::bridge {
 
-std::string command_not_found_text(const std::string& name) { return "command " + name + " not found"; }
+std::string command_not_found_text(const std::string& name) {
+    return "command " + name + " not found";
+}
 
 Result<CallFrame> parse_call_frame(std::string_view text) {
     Json frame;

@@ -39,10 +39,18 @@ struct App::Shared {
 App::App(HostPort& host, std::filesystem::path app_data_dir, unsigned task_threads)
     : m_shared(std::make_shared<Shared>(host, std::move(app_data_dir), task_threads == 0 ? 1 : task_threads)) {}
 
-HostPort& App::host() const { return m_shared->host; }
-const std::filesystem::path& App::app_data_dir() const { return m_shared->app_data_dir; }
-const Clock& App::clock() const { return m_shared->clock; }
-void App::set_clock(Clock clock) { m_shared->clock = std::move(clock); }
+HostPort& App::host() const {
+    return m_shared->host;
+}
+const std::filesystem::path& App::app_data_dir() const {
+    return m_shared->app_data_dir;
+}
+const Clock& App::clock() const {
+    return m_shared->clock;
+}
+void App::set_clock(Clock clock) {
+    m_shared->clock = std::move(clock);
+}
 
 void App::emit(const std::string& event, const OrderedJson& payload) const {
     if (m_shared->stopping.load())
@@ -104,9 +112,15 @@ bool App::shutdown(std::chrono::milliseconds grace) const {
     return true;
 }
 
-bool App::shutting_down() const { return m_shared->stopping.load(); }
+bool App::shutting_down() const {
+    return m_shared->stopping.load();
+}
 
-std::mutex& App::state_mutex() const { return m_shared->mutex; }
-std::unordered_map<std::type_index, std::shared_ptr<void>>& App::state_map() const { return m_shared->state; }
+std::mutex& App::state_mutex() const {
+    return m_shared->mutex;
+}
+std::unordered_map<std::type_index, std::shared_ptr<void>>& App::state_map() const {
+    return m_shared->state;
+}
 
 } // namespace moxtail

@@ -11,7 +11,9 @@ namespace moxtail {
 
 namespace {
 
-Error errno_error() { return fail(std::strerror(errno)); }
+Error errno_error() {
+    return fail(std::strerror(errno));
+}
 
 // A temporary file beside the target, removed unless it was renamed into place.
 class TempFile {

@@ -50,7 +50,11 @@ private:
     bool m_failed = false;
 };
 
-inline Result<void> success() { return {}; }
-inline Error fail(std::string text) { return Error{std::move(text)}; }
+inline Result<void> success() {
+    return {};
+}
+inline Error fail(std::string text) {
+    return Error{std::move(text)};
+}
 
 } // namespace moxtail

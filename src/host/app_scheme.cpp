@@ -21,12 +21,12 @@ void register_app_scheme() {
 
 QByteArray mime_type_for(const QString& path) {
     static const std::pair<const char*, const char*> types[] = {
-        {".html", "text/html"},      {".js", "text/javascript"}, {".mjs", "text/javascript"},
-        {".css", "text/css"},        {".json", "application/json"}, {".webp", "image/webp"},
-        {".png", "image/png"},       {".jpg", "image/jpeg"},      {".jpeg", "image/jpeg"},
-        {".gif", "image/gif"},       {".svg", "image/svg+xml"},   {".ico", "image/x-icon"},
-        {".woff2", "font/woff2"},    {".woff", "font/woff"},      {".ttf", "font/ttf"},
-        {".txt", "text/plain"},      {".wasm", "application/wasm"},
+        {".html", "text/html"},   {".js", "text/javascript"},    {".mjs", "text/javascript"},
+        {".css", "text/css"},     {".json", "application/json"}, {".webp", "image/webp"},
+        {".png", "image/png"},    {".jpg", "image/jpeg"},        {".jpeg", "image/jpeg"},
+        {".gif", "image/gif"},    {".svg", "image/svg+xml"},     {".ico", "image/x-icon"},
+        {".woff2", "font/woff2"}, {".woff", "font/woff"},        {".ttf", "font/ttf"},
+        {".txt", "text/plain"},   {".wasm", "application/wasm"},
     };
     QString lower = path.toLower();
     for (const auto& [extension, type] : types)

@@ -22,9 +22,8 @@ bool is_valid_event_name(const std::string& name) {
 namespace {
 
 void open_dialog(WebWindow& window, const Json& args, std::function<void(Answer)> respond) {
-    const Json options = args.is_object() && args.contains("options") && args["options"].is_object()
-                             ? args["options"]
-                             : Json::object();
+    const Json options =
+        args.is_object() && args.contains("options") && args["options"].is_object() ? args["options"] : Json::object();
     auto text = [&](const char* key) {
         auto it = options.find(key);
         return it != options.end() && it->is_string() ? to_qstring(it->get<std::string>()) : QString();
@@ -56,15 +55,16 @@ void open_dialog(WebWindow& window, const Json& args, std::function<void(Answer)
         dialog->setNameFilters(filters);
     // Non-modal: a modal dialog would run a nested event loop inside the call.
     auto answered = std::make_shared<bool>(false);
-    QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [respond, multiple, answered](const QStringList& files) {
-        *answered = true;
-        Json value = Json::array();
-        for (const auto& file : files)
-            value.push_back(to_string(file));
-        if (!multiple)
-            value = files.isEmpty() ? Json(nullptr) : value.front();
-        respond(Answer::value(dump_compact(value)));
-    });
+    QObject::connect(dialog, &QFileDialog::filesSelected, dialog,
+                     [respond, multiple, answered](const QStringList& files) {
+                         *answered = true;
+                         Json value = Json::array();
+                         for (const auto& file : files)
+                             value.push_back(to_string(file));
+                         if (!multiple)
+                             value = files.isEmpty() ? Json(nullptr) : value.front();
+                         respond(Answer::value(dump_compact(value)));
+                     });
     QObject::connect(dialog, &QFileDialog::finished, dialog, [respond, answered](int) {
         if (!*answered)
             respond(Answer::value("null"));
@@ -98,8 +98,8 @@ void handle_builtin_call(WebWindow& window, const std::string& name, const Json&
     }
     if (name == "plugin:window|inner_size") {
         const double ratio = window.devicePixelRatioF();
-        respond(Answer::value(dump_compact(
-            OrderedJson{{"width", std::lround(window.width() * ratio)}, {"height", std::lround(window.height() * ratio)}})));
+        respond(Answer::value(dump_compact(OrderedJson{{"width", std::lround(window.width() * ratio)},
+                                                       {"height", std::lround(window.height() * ratio)}})));
         return;
     }
     if (name == "plugin:window|outer_position") {

@@ -92,7 +92,9 @@ HostApplication::HostApplication(int& argc, char** argv, const std::filesystem::
     m_app.emplace(*this, app_data_dir);
 }
 
-HostApplication::~HostApplication() { teardown(); }
+HostApplication::~HostApplication() {
+    teardown();
+}
 
 int HostApplication::run(const WindowDescription& first_window) {
     if (auto created = create_window(first_window); !created) {
@@ -162,7 +164,9 @@ void HostApplication::run_on_main(std::function<void()> task) {
         Qt::QueuedConnection);
 }
 
-bool HostApplication::on_main_thread() const { return std::this_thread::get_id() == m_main_thread; }
+bool HostApplication::on_main_thread() const {
+    return std::this_thread::get_id() == m_main_thread;
+}
 
 void HostApplication::answer(const std::string& label, std::uint64_t id, const bridge::Answer& outcome) {
     deliver(label, bridge::answer_frame(id, outcome));
@@ -233,44 +237,42 @@ Result<void> HostApplication::create_window(const WindowDescription& description
     return success();
 }
 
-bool HostApplication::window_exists(const std::string& label) const { return bool(find(label)); }
+bool HostApplication::window_exists(const std::string& label) const {
+    return bool(find(label));
+}
 
-#define MOXTAIL_WINDOW_OP(body)                                                                                    \
-    auto found = find(label);                                                                                      \
-    if (!found)                                                                                                    \
-        return found.error();                                                                                      \
-    WebWindow& window = **found;                                                                                   \
-    body;                                                                                                          \
+#define MOXTAIL_WINDOW_OP(body)                                                                                        \
+    auto found = find(label);                                                                                          \
+    if (!found)                                                                                                        \
+        return found.error();                                                                                          \
+    WebWindow& window = **found;                                                                                       \
+    body;                                                                                                              \
     return success();
 
-Result<void> HostApplication::show_window(const std::string& label) { MOXTAIL_WINDOW_OP(window.show_window()) }
-Result<void> HostApplication::hide_window(const std::string& label) { MOXTAIL_WINDOW_OP(window.hide()) }
-Result<void> HostApplication::close_window(const std::string& label) { MOXTAIL_WINDOW_OP(window.deleteLater()) }
-Result<void> HostApplication::focus_window(const std::string& label) {
+Result<void> HostApplication::show_window(const std::string& label){
+    MOXTAIL_WINDOW_OP(window.show_window())} Result<void> HostApplication::hide_window(const std::string& label){
+    MOXTAIL_WINDOW_OP(window.hide())} Result<void> HostApplication::close_window(const std::string& label){
+    MOXTAIL_WINDOW_OP(window.deleteLater())} Result<void> HostApplication::focus_window(const std::string& label) {
     MOXTAIL_WINDOW_OP(window.show_window(); window.raise(); window.activateWindow())
 }
-Result<void> HostApplication::move_window(const std::string& label, double x, double y) {
-    MOXTAIL_WINDOW_OP(window.move(int(std::lround(x)), int(std::lround(y))))
-}
-Result<void> HostApplication::resize_window(const std::string& label, double width, double height) {
-    MOXTAIL_WINDOW_OP(window.apply_size(width, height))
-}
-Result<void> HostApplication::set_window_geometry(const std::string& label, double x, double y, double width,
-                                                  double height) {
-    MOXTAIL_WINDOW_OP(window.apply_geometry(x, y, width, height))
-}
-Result<void> HostApplication::set_always_on_top(const std::string& label, bool on) {
+Result<void> HostApplication::move_window(const std::string& label, double x, double y){MOXTAIL_WINDOW_OP(window.move(
+    int(std::lround(x)), int(std::lround(y))))} Result<void> HostApplication::resize_window(const std::string& label,
+                                                                                            double width,
+                                                                                            double height){
+    MOXTAIL_WINDOW_OP(window.apply_size(
+        width, height))} Result<void> HostApplication::set_window_geometry(const std::string& label, double x, double y,
+                                                                           double width, double height){
+    MOXTAIL_WINDOW_OP(window.apply_geometry(
+        x, y, width, height))} Result<void> HostApplication::set_always_on_top(const std::string& label, bool on) {
     MOXTAIL_WINDOW_OP(window.change_flag(Qt::WindowStaysOnTopHint, on); x11::set_above(window.windowHandle(), on))
 }
-Result<void> HostApplication::set_skip_taskbar(const std::string& label, bool skip) {
-    MOXTAIL_WINDOW_OP(window.set_skip_taskbar(skip))
-}
-Result<void> HostApplication::set_decorations(const std::string& label, bool decorations) {
-    MOXTAIL_WINDOW_OP(window.change_flag(Qt::FramelessWindowHint, !decorations))
-}
-Result<void> HostApplication::set_ignore_cursor_events(const std::string& label, bool ignore) {
-    MOXTAIL_WINDOW_OP(window.change_flag(Qt::WindowTransparentForInput, ignore))
-}
+Result<void> HostApplication::set_skip_taskbar(const std::string& label, bool skip){MOXTAIL_WINDOW_OP(
+    window.set_skip_taskbar(skip))} Result<void> HostApplication::set_decorations(const std::string& label,
+                                                                                  bool decorations){MOXTAIL_WINDOW_OP(
+    window.change_flag(Qt::FramelessWindowHint,
+                       !decorations))} Result<void> HostApplication::set_ignore_cursor_events(const std::string& label,
+                                                                                              bool ignore){
+    MOXTAIL_WINDOW_OP(window.change_flag(Qt::WindowTransparentForInput, ignore))}
 
 #undef MOXTAIL_WINDOW_OP
 
@@ -279,7 +281,7 @@ Result<WindowGeometry> HostApplication::window_geometry(const std::string& label
     if (!found)
         return found.error();
     const WebWindow& window = **found;
-    return WindowGeometry{double(window.x()),     double(window.y()),        double(window.width()),
+    return WindowGeometry{double(window.x()),      double(window.y()),         double(window.width()),
                           double(window.height()), window.devicePixelRatioF(), window.isVisible()};
 }
 
@@ -320,7 +322,8 @@ Result<void> HostApplication::set_tray_item_label(const std::string& id, const s
 }
 
 void HostApplication::request_exit(int status) {
-    QMetaObject::invokeMethod(m_qt.get(), [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_qt.get(), [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
 }
 
 } // namespace moxtail::host

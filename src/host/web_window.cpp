@@ -28,7 +28,9 @@ bool GuardedPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool)
     return is_app_origin(url) || url == QUrl(QStringLiteral("about:blank"));
 }
 
-QWebEnginePage* GuardedPage::createWindow(WebWindowType) { return nullptr; }
+QWebEnginePage* GuardedPage::createWindow(WebWindowType) {
+    return nullptr;
+}
 
 void GuardedPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                            const QString& source) {
@@ -56,7 +58,9 @@ QString label_literal(const std::string& label) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-int logical(double value) { return int(std::lround(value)); }
+int logical(double value) {
+    return int(std::lround(value));
+}
 
 } // namespace
 
@@ -130,7 +134,9 @@ WebWindow::~WebWindow() {
     delete m_page;
 }
 
-void WebWindow::post(const std::string& frame) { m_bridge->post(frame); }
+void WebWindow::post(const std::string& frame) {
+    m_bridge->post(frame);
+}
 
 void WebWindow::apply_geometry(double x, double y, double width, double height) {
     move(logical(x), logical(y));

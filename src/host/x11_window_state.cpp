@@ -27,7 +27,9 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     return value;
 }
 
-xcb_window_t root_of(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+xcb_window_t root_of(xcb_connection_t* c) {
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
 
 void write_state_property(xcb_connection_t* c, xcb_window_t id, xcb_atom_t net_wm_state,
                           const std::vector<xcb_atom_t>& atoms, bool on) {
@@ -94,7 +96,9 @@ void set_skip_taskbar(QWindow* window, bool skip) {
     change_state(window, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}, skip);
 }
 
-void set_above(QWindow* window, bool above) { change_state(window, {"_NET_WM_STATE_ABOVE"}, above); }
+void set_above(QWindow* window, bool above) {
+    change_state(window, {"_NET_WM_STATE_ABOVE"}, above);
+}
 
 bool compositor_running() {
     xcb_connection_t* c = connection();

@@ -10,9 +10,12 @@ namespace {
 
 const std::map<std::string, std::pair<const char*, const char*>>& labels() {
     static const std::map<std::string, std::pair<const char*, const char*>> table{
-        {"tray-settings", {"Settings", "设置"}},           {"tray-notifications", {"Notifications", "通知"}},
-        {"tray-help", {"Help", "帮助"}},                   {"tray-about", {"About", "关于"}},
-        {"tray-toggle-quib", {"Toggle Quib", "显示 / 隐藏"}}, {"tray-quit", {"Quit", "退出"}},
+        {"tray-settings", {"Settings", "设置"}},
+        {"tray-notifications", {"Notifications", "通知"}},
+        {"tray-help", {"Help", "帮助"}},
+        {"tray-about", {"About", "关于"}},
+        {"tray-toggle-quib", {"Toggle Quib", "显示 / 隐藏"}},
+        {"tray-quit", {"Quit", "退出"}},
     };
     return table;
 }

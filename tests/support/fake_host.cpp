@@ -24,7 +24,9 @@ void FakeHost::run_on_main(std::function<void()> task) {
     m_changed.notify_all();
 }
 
-bool FakeHost::on_main_thread() const { return std::this_thread::get_id() == m_main; }
+bool FakeHost::on_main_thread() const {
+    return std::this_thread::get_id() == m_main;
+}
 
 void FakeHost::run_pending() {
     for (;;) {
@@ -87,8 +89,8 @@ Result<void> FakeHost::create_window(const WindowDescription& description) {
         return fail("a window labelled " + description.label + " already exists");
     FakeWindow window;
     window.description = description;
-    window.geometry = {description.x.value_or(0), description.y.value_or(0), description.width, description.height,
-                       1, description.visible};
+    window.geometry = {description.x.value_or(0), description.y.value_or(0), description.width, description.height, 1,
+                       description.visible};
     window.always_on_top = description.always_on_top;
     window.skip_taskbar = description.skip_taskbar;
     window.decorations = description.decorations;
@@ -96,44 +98,43 @@ Result<void> FakeHost::create_window(const WindowDescription& description) {
     return success();
 }
 
-bool FakeHost::window_exists(const std::string& label) const { return windows.count(label) > 0; }
+bool FakeHost::window_exists(const std::string& label) const {
+    return windows.count(label) > 0;
+}
 
-#define MOXTAIL_FAKE_WINDOW_OP(body)                                                                               \
-    auto window = find(label);                                                                                     \
-    if (!window)                                                                                                   \
-        return window.error();                                                                                     \
-    FakeWindow& w = **window;                                                                                      \
-    body;                                                                                                          \
+#define MOXTAIL_FAKE_WINDOW_OP(body)                                                                                   \
+    auto window = find(label);                                                                                         \
+    if (!window)                                                                                                       \
+        return window.error();                                                                                         \
+    FakeWindow& w = **window;                                                                                          \
+    body;                                                                                                              \
     return success();
 
-Result<void> FakeHost::show_window(const std::string& label) { MOXTAIL_FAKE_WINDOW_OP(w.geometry.visible = true) }
-Result<void> FakeHost::hide_window(const std::string& label) { MOXTAIL_FAKE_WINDOW_OP(w.geometry.visible = false) }
-Result<void> FakeHost::close_window(const std::string& label) {
+Result<void> FakeHost::show_window(const std::string& label){
+    MOXTAIL_FAKE_WINDOW_OP(w.geometry.visible = true)} Result<void> FakeHost::hide_window(const std::string& label){
+    MOXTAIL_FAKE_WINDOW_OP(w.geometry.visible = false)} Result<void> FakeHost::close_window(const std::string& label) {
     MOXTAIL_FAKE_WINDOW_OP(w.geometry.visible = false; windows.erase(label))
 }
-Result<void> FakeHost::focus_window(const std::string& label) { MOXTAIL_FAKE_WINDOW_OP(w.focused = true) }
-Result<void> FakeHost::move_window(const std::string& label, double x, double y) {
+Result<void> FakeHost::focus_window(const std::string& label){
+    MOXTAIL_FAKE_WINDOW_OP(w.focused = true)} Result<void> FakeHost::move_window(const std::string& label, double x,
+                                                                                 double y) {
     MOXTAIL_FAKE_WINDOW_OP(w.geometry.x = x; w.geometry.y = y)
 }
 Result<void> FakeHost::resize_window(const std::string& label, double width, double height) {
     MOXTAIL_FAKE_WINDOW_OP(w.geometry.width = width; w.geometry.height = height)
 }
-Result<void> FakeHost::set_window_geometry(const std::string& label, double x, double y, double width,
-                                           double height) {
+Result<void> FakeHost::set_window_geometry(const std::string& label, double x, double y, double width, double height) {
     MOXTAIL_FAKE_WINDOW_OP(w.geometry.x = x; w.geometry.y = y; w.geometry.width = width; w.geometry.height = height)
 }
-Result<void> FakeHost::set_always_on_top(const std::string& label, bool on) {
-    MOXTAIL_FAKE_WINDOW_OP(w.always_on_top = on)
-}
-Result<void> FakeHost::set_skip_taskbar(const std::string& label, bool skip) {
-    MOXTAIL_FAKE_WINDOW_OP(w.skip_taskbar = skip)
-}
-Result<void> FakeHost::set_decorations(const std::string& label, bool decorations) {
-    MOXTAIL_FAKE_WINDOW_OP(w.decorations = decorations)
-}
-Result<void> FakeHost::set_ignore_cursor_events(const std::string& label, bool ignore) {
-    MOXTAIL_FAKE_WINDOW_OP(w.ignore_cursor = ignore)
-}
+Result<void> FakeHost::set_always_on_top(const std::string& label, bool on){
+    MOXTAIL_FAKE_WINDOW_OP(w.always_on_top = on)} Result<void> FakeHost::set_skip_taskbar(const std::string& label,
+                                                                                          bool skip){
+    MOXTAIL_FAKE_WINDOW_OP(w.skip_taskbar = skip)} Result<void> FakeHost::set_decorations(const std::string& label,
+                                                                                          bool decorations){
+    MOXTAIL_FAKE_WINDOW_OP(
+        w.decorations = decorations)} Result<void> FakeHost::set_ignore_cursor_events(const std::string& label,
+                                                                                      bool ignore){
+    MOXTAIL_FAKE_WINDOW_OP(w.ignore_cursor = ignore)}
 
 #undef MOXTAIL_FAKE_WINDOW_OP
 
@@ -144,7 +145,9 @@ Result<WindowGeometry> FakeHost::window_geometry(const std::string& label) const
     return it->second.geometry;
 }
 
-std::vector<MonitorInfo> FakeHost::monitors() const { return monitor_list; }
+std::vector<MonitorInfo> FakeHost::monitors() const {
+    return monitor_list;
+}
 
 Result<void> FakeHost::allow_asset_folder(const std::string& path) {
     std::lock_guard lock(m_mutex);
@@ -171,6 +174,8 @@ Result<void> FakeHost::set_tray_item_label(const std::string& id, const std::str
     return fail("no tray item " + id);
 }
 
-void FakeHost::request_exit(int status) { exit_status = status; }
+void FakeHost::request_exit(int status) {
+    exit_status = status;
+}
 
 } // namespace moxtail::test

@@ -54,7 +54,8 @@ TEST(CommandCall, AnswersAtMostOnce) {
 }
 
 TEST(BridgeProtocol, ByteListsNamedInBinBecomeByteValues) {
-    auto call = parse_call_frame(R"({"id":2,"cmd":"upload_avatar","args":{"originalName":"a.zip","bytes":"AAEC/w=="},"bin":["bytes"]})");
+    auto call = parse_call_frame(
+        R"({"id":2,"cmd":"upload_avatar","args":{"originalName":"a.zip","bytes":"AAEC/w=="},"bin":["bytes"]})");
     ASSERT_TRUE(call) << call.error_text();
     ASSERT_TRUE(call->args["bytes"].is_binary());
     const std::vector<std::uint8_t>& bytes = call->args["bytes"].get_binary();
@@ -64,11 +65,11 @@ TEST(BridgeProtocol, ByteListsNamedInBinBecomeByteValues) {
 }
 
 TEST(BridgeProtocol, RefusesBadByteListFrames) {
-    for (const char* text : {R"({"id":1,"cmd":"x","args":{"b":"AAE"},"bin":["b"]})",
-                             R"({"id":1,"cmd":"x","args":{"b":"AA=="},"bin":["c"]})",
-                             R"({"id":1,"cmd":"x","args":{"b":[1]},"bin":["b"]})",
-                             R"({"id":1,"cmd":"x","args":{"b":"AB=="},"bin":["b"]})",
-                             R"({"id":1,"cmd":"x","args":{"b":"A*=="},"bin":["b"]})"}) {
+    for (const char* text :
+         {R"({"id":1,"cmd":"x","args":{"b":"AAE"},"bin":["b"]})",
+          R"({"id":1,"cmd":"x","args":{"b":"AA=="},"bin":["c"]})", R"({"id":1,"cmd":"x","args":{"b":[1]},"bin":["b"]})",
+          R"({"id":1,"cmd":"x","args":{"b":"AB=="},"bin":["b"]})",
+          R"({"id":1,"cmd":"x","args":{"b":"A*=="},"bin":["b"]})"}) {
         auto call = parse_call_frame(text);
         ASSERT_FALSE(call) << text;
         EXPECT_EQ(call.error_text(), "invalid bridge call: bad byte list");
@@ -80,7 +81,10 @@ TEST(Base64, DecodesStrictlyAndRoundTripsEveryLength) {
         const char* text;
         std::vector<std::uint8_t> bytes;
     };
-    for (const Case& c : std::vector<Case>{{"", {}}, {"Zg==", {'f'}}, {"Zm8=", {'f', 'o'}}, {"Zm9v", {'f', 'o', 'o'}},
+    for (const Case& c : std::vector<Case>{{"", {}},
+                                           {"Zg==", {'f'}},
+                                           {"Zm8=", {'f', 'o'}},
+                                           {"Zm9v", {'f', 'o', 'o'}},
                                            {"Zm9vYg==", {'f', 'o', 'o', 'b'}}}) {
         auto bytes = decode_base64(c.text);
         ASSERT_TRUE(bytes) << c.text;
