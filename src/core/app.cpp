@@ -17,9 +17,13 @@ struct App::Shared {
             delete pool;
             return;
         }
-        // The last handle may go away on a pool thread, which cannot join its own pool: stop the pool and
-        // leave its small object to the process exit.
         pool->stop();
+        // The last handle may go away on a pool thread, which cannot join its own pool: there the pool's small
+        // object is left to the process exit.
+        if (pool->get_executor().running_in_this_thread())
+            return;
+        pool->join();
+        delete pool;
     }
 
     HostPort& host;
