@@ -41,72 +41,6 @@ describe('the pet with the default configuration on a fresh HOME', () => {
     home?.cleanup();
   });
 
-  test('stands on the floor of the screen, animated, with the built-in avatar visible', async () => {
-    // Sampled while the pet stands on the floor (it may hop now and then) and the window is where the page put it.
-    const geometry = await waitFor(
-      async () => {
-        const onFloor = async () => (await stageAttribute(page, 'data-edge')) === 'floor';
-        if (!(await onFloor())) return null;
-        const rect = await stageAttribute(page, 'data-window-rect');
-        const actual = await windowGeometry(desktop, id);
-        return rect && rectText(actual) === rect && (await onFloor()) ? actual : null;
-      },
-      { timeout: 30000, interval: 20, what: 'the window at the page rectangle with the pet on the floor' },
-    );
-    // The window reaches the pet's margin below the floor: its bottom is just below the screen's bottom.
-    const bottom = geometry.y + geometry.height;
-    assert.ok(Math.abs(bottom - desktop.height) <= 40, `window bottom ${bottom} near the screen bottom ${desktop.height}`);
-    assert.equal(await stageAttribute(page, 'data-mode'), 'free');
-
-    const frames = new Set([await stageAttribute(page, 'data-sprite-frame')]);
-    await waitFor(async () => frames.add(await stageAttribute(page, 'data-sprite-frame')).size >= 3, {
-      what: 'three different sprite frames',
-    });
-
-    // Pixels inside the window that the desktop background never shows are the avatar's.
-    const background = new Set(await regionColours(desktop, { x: 0, y: 0, width: 200, height: 200 }));
-    let avatarPixels = 0;
-    await waitFor(
-      async () => {
-        const place = await windowGeometry(desktop, id);
-        const colours = await regionColours(desktop, place);
-        avatarPixels = colours.filter((colour) => !background.has(colour)).length;
-        return avatarPixels > 3000;
-      },
-      { what: 'avatar pixels inside the pet window' },
-    ).catch(() => {});
-    await desktop.screenshot(join(shots, 'standing.png'));
-    assert.ok(avatarPixels > 3000, `${avatarPixels} avatar pixels inside the window (screenshot in ${shots})`);
-  });
-
-  test('walks along the floor', async () => {
-    const seen = await waitFor(
-      async () => {
-        const action = await stageAttribute(page, 'data-action');
-        const edge = await stageAttribute(page, 'data-edge');
-        return edge === 'floor' && /^run_(left|right)$/.test(action) ? action : null;
-      },
-      { timeout: 30000, interval: 20, what: 'a walk on the floor' },
-    );
-    assert.match(seen, /^run_/);
-    const start = await stageAttribute(page, 'data-window-rect');
-    await waitFor(async () => (await stageAttribute(page, 'data-window-rect')) !== start, { what: 'the window to move' });
-    await desktop.screenshot(join(shots, 'walking.png'));
-  });
-
-  test('its X window follows the page rectangle as it moves', async () => {
-    const matched = new Set();
-    await waitFor(
-      async () => {
-        const rect = await stageAttribute(page, 'data-window-rect');
-        const actual = rectText(await windowGeometry(desktop, id));
-        if (actual === rect && (await stageAttribute(page, 'data-window-rect')) === rect) matched.add(rect);
-        return matched.size >= 5;
-      },
-      { timeout: 40000, interval: 20, what: 'five different rectangles matched by the X window' },
-    );
-  });
-
   test('opens the guide window on the first start', async () => {
     const helpId = await waitFor(() => windowId(desktop, 'Moxtail Help'), { what: 'the guide window' });
     await waitFor(async () => /Map State: IsViewable/.test((await run('xwininfo', ['-id', helpId], { env: desktop.env })).stdout), {
@@ -170,6 +104,34 @@ describe('a walking pet', () => {
     home?.cleanup();
   });
 
+  test('walks along the floor', async () => {
+    const seen = await waitFor(
+      async () => {
+        const action = await stageAttribute(page, 'data-action');
+        const edge = await stageAttribute(page, 'data-edge');
+        return edge === 'floor' && /^run_(left|right)$/.test(action) ? action : null;
+      },
+      { timeout: 30000, interval: 20, what: 'a walk on the floor' },
+    );
+    assert.match(seen, /^run_/);
+    const start = await stageAttribute(page, 'data-window-rect');
+    await waitFor(async () => (await stageAttribute(page, 'data-window-rect')) !== start, { what: 'the window to move' });
+    await desktop.screenshot(join(shots, 'walking.png'));
+  });
+
+  test('its X window follows the page rectangle as it moves', async () => {
+    const matched = new Set();
+    await waitFor(
+      async () => {
+        const rect = await stageAttribute(page, 'data-window-rect');
+        const actual = rectText(await windowGeometry(desktop, id));
+        if (actual === rect && (await stageAttribute(page, 'data-window-rect')) === rect) matched.add(rect);
+        return matched.size >= 5;
+      },
+      { timeout: 40000, interval: 20, what: 'five different rectangles matched by the X window' },
+    );
+  });
+
   test('moves its window at most 30 times a second', async () => {
     const seconds = 4;
     const { moves } = await countMoves(page, seconds * 1000);
@@ -211,6 +173,44 @@ describe('a resting pet', () => {
     await app?.stop();
     await desktop?.stop();
     home?.cleanup();
+  });
+
+  test('stands on the floor of the screen, animated, with the built-in avatar visible', async () => {
+    // Sampled while the pet stands on the floor (it may hop now and then) and the window is where the page put it.
+    const geometry = await waitFor(
+      async () => {
+        const onFloor = async () => (await stageAttribute(page, 'data-edge')) === 'floor';
+        if (!(await onFloor())) return null;
+        const rect = await stageAttribute(page, 'data-window-rect');
+        const actual = await windowGeometry(desktop, id);
+        return rect && rectText(actual) === rect && (await onFloor()) ? actual : null;
+      },
+      { timeout: 30000, interval: 20, what: 'the window at the page rectangle with the pet on the floor' },
+    );
+    // The window reaches the pet's margin below the floor: its bottom is just below the screen's bottom.
+    const bottom = geometry.y + geometry.height;
+    assert.ok(Math.abs(bottom - desktop.height) <= 40, `window bottom ${bottom} near the screen bottom ${desktop.height}`);
+    assert.equal(await stageAttribute(page, 'data-mode'), 'free');
+
+    const frames = new Set([await stageAttribute(page, 'data-sprite-frame')]);
+    await waitFor(async () => frames.add(await stageAttribute(page, 'data-sprite-frame')).size >= 3, {
+      what: 'three different sprite frames',
+    });
+
+    // Pixels inside the window that the desktop background never shows are the avatar's.
+    const background = new Set(await regionColours(desktop, { x: 0, y: 0, width: 200, height: 200 }));
+    let avatarPixels = 0;
+    await waitFor(
+      async () => {
+        const place = await windowGeometry(desktop, id);
+        const colours = await regionColours(desktop, place);
+        avatarPixels = colours.filter((colour) => !background.has(colour)).length;
+        return avatarPixels > 3000;
+      },
+      { what: 'avatar pixels inside the pet window' },
+    ).catch(() => {});
+    await desktop.screenshot(join(shots, 'standing.png'));
+    assert.ok(avatarPixels > 3000, `${avatarPixels} avatar pixels inside the window (screenshot in ${shots})`);
   });
 
   test('has its X window exactly at the page rectangle', async () => {
